@@ -1,0 +1,292 @@
+#include "platform/ui/Element.h"
+
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+std::shared_ptr<const node::Node> makeNode(node::Payload payload, std::vector<Element> children = {}) {
+    return std::make_shared<const node::Node>(node::Node{std::move(payload), std::move(children)});
+}
+
+// Fills the absent fields of `inner` from `outer`: the inner (closer) setting wins.
+TextStyle merged(TextStyle inner, const TextStyle& outer) {
+    auto fill = [](auto& field, const auto& value) {
+        if (!field && value) field = value;
+    };
+    fill(inner.font, outer.font);
+    fill(inner.weight, outer.weight);
+    fill(inner.color, outer.color);
+    fill(inner.italic, outer.italic);
+    fill(inner.tracking, outer.tracking);
+    fill(inner.lineLimit, outer.lineLimit);
+    fill(inner.minimumScaleFactor, outer.minimumScaleFactor);
+    fill(inner.lineSpacing, outer.lineSpacing);
+    fill(inner.alignment, outer.alignment);
+    fill(inner.textCase, outer.textCase);
+    return inner;
+}
+
+}  // namespace
+
+// ---- Shapes ----------------------------------------------------------------------------------
+
+Shape Rectangle() {
+    return Shape{ShapeKind::rectangle, 0, CornerStyle::circular};
+}
+Shape Circle() {
+    return Shape{ShapeKind::circle, 0, CornerStyle::circular};
+}
+Shape Capsule(CornerStyle style) {
+    return Shape{ShapeKind::capsule, 0, style};
+}
+Shape RoundedRectangle(double cornerRadius, CornerStyle style) {
+    return Shape{ShapeKind::roundedRectangle, cornerRadius, style};
+}
+
+Element Shape::fill(Color color) const {
+    return Element(node::Node{node::ShapeFill{*this, color, {}}, {}});
+}
+
+Element Shape::stroke(Color color, StrokeStyle style) const {
+    return Element(node::Node{node::ShapeFill{*this, color, std::move(style)}, {}});
+}
+
+// ---- Element ---------------------------------------------------------------------------------
+
+Element::Element() : node_(makeNode(node::Empty{})) {}
+Element::Element(Color color) : node_(makeNode(node::ColorFill{std::move(color)})) {}
+Element::Element(Shape shape) : node_(makeNode(node::ShapeFill{shape, std::nullopt, std::nullopt})) {}
+Element::Element(node::Node node) : node_(std::make_shared<const node::Node>(std::move(node))) {}
+
+Element Element::wrap(node::Payload payload) const {
+    return Element(node::Node{std::move(payload), {*this}});
+}
+
+Element Element::withStyle(TextStyle style) const {
+    // Consecutive style modifiers collapse into one node; the one applied first (inner) wins.
+    if (const auto* inner = as<node::Style>()) {
+        return Element(node::Node{node::Style{merged(inner->style, style)}, node_->children});
+    }
+    return wrap(node::Style{std::move(style)});
+}
+
+Element Element::frame(FrameOptions options) const {
+    return wrap(node::Frame{options});
+}
+Element Element::flexibleFrame(FlexibleFrameOptions options) const {
+    return wrap(node::FlexibleFrame{options});
+}
+Element Element::padding(double length) const {
+    return padding(Edges::all, length);
+}
+Element Element::padding(Edges edges, double length) const {
+    EdgeInsets insets;
+    if (contains(edges, Edges::top)) insets.top = length;
+    if (contains(edges, Edges::leading)) insets.leading = length;
+    if (contains(edges, Edges::bottom)) insets.bottom = length;
+    if (contains(edges, Edges::trailing)) insets.trailing = length;
+    return padding(insets);
+}
+Element Element::padding(EdgeInsets insets) const {
+    return wrap(node::Padding{insets});
+}
+Element Element::aspectRatio(ContentMode mode) const {
+    return wrap(node::AspectRatio{std::nullopt, mode});
+}
+Element Element::aspectRatio(double ratio, ContentMode mode) const {
+    return wrap(node::AspectRatio{ratio, mode});
+}
+
+Element Element::opacity(double value) const {
+    return wrap(node::Opacity{value});
+}
+Element Element::offset(double x, double y) const {
+    return wrap(node::Offset{x, y});
+}
+Element Element::background(Element content, Alignment alignment) const {
+    return background(std::move(content), BackgroundOptions{.alignment = alignment});
+}
+Element Element::background(Element content, BackgroundOptions options) const {
+    return wrap(node::Background{std::make_shared<const Element>(std::move(content)), options});
+}
+Element Element::overlay(Element content, Alignment alignment) const {
+    return wrap(node::Overlay{std::make_shared<const Element>(std::move(content)), alignment});
+}
+Element Element::clipShape(Shape shape) const {
+    return wrap(node::ClipShape{shape});
+}
+Element Element::contentShape(Shape shape) const {
+    return wrap(node::ContentShape{shape});
+}
+Element Element::blendMode(BlendMode mode) const {
+    return wrap(node::Blend{mode});
+}
+Element Element::blur(double radius, BlurEdges edges) const {
+    return wrap(node::Blur{radius, edges});
+}
+Element Element::ignoresSafeArea(Edges edges) const {
+    return wrap(node::IgnoresSafeArea{edges});
+}
+
+Element Element::link(std::string url) const {
+    return wrap(node::Link{std::move(url)});
+}
+Element Element::widgetURL(std::string url) const {
+    return wrap(node::WidgetURL{std::move(url)});
+}
+Element Element::preferredColorScheme(ColorScheme scheme) const {
+    return wrap(node::PreferredColorScheme{scheme});
+}
+Element Element::containerBackground(Element background, Alignment alignment) const {
+    return wrap(node::ContainerBackground{std::make_shared<const Element>(std::move(background)), alignment});
+}
+
+Element Element::font(Font font) const {
+    return withStyle(TextStyle{.font = std::move(font)});
+}
+Element Element::fontWeight(FontWeight weight) const {
+    return withStyle(TextStyle{.weight = weight});
+}
+Element Element::foregroundColor(Color color) const {
+    return withStyle(TextStyle{.color = std::move(color)});
+}
+Element Element::italic(bool on) const {
+    return withStyle(TextStyle{.italic = on});
+}
+Element Element::tracking(double points) const {
+    return withStyle(TextStyle{.tracking = points});
+}
+Element Element::lineLimit(int lines) const {
+    return withStyle(TextStyle{.lineLimit = lines});
+}
+Element Element::minimumScaleFactor(double factor) const {
+    return withStyle(TextStyle{.minimumScaleFactor = factor});
+}
+Element Element::lineSpacing(double points) const {
+    return withStyle(TextStyle{.lineSpacing = points});
+}
+Element Element::multilineTextAlignment(TextAlignment alignment) const {
+    return withStyle(TextStyle{.alignment = alignment});
+}
+Element Element::textCase(TextCase textCase) const {
+    return withStyle(TextStyle{.textCase = textCase});
+}
+
+// ---- Text ------------------------------------------------------------------------------------
+
+Text::Text(std::vector<TextRun> runs) : Element(node::Node{node::Text{std::move(runs)}, {}}) {}
+
+Text Text::verbatim(std::string text) {
+    return Text({TextRun{.verbatim = true, .content = std::move(text)}});
+}
+
+Text Text::localized(std::string key, std::vector<TextArgument> arguments) {
+    return Text({TextRun{.verbatim = false, .content = std::move(key), .arguments = std::move(arguments)}});
+}
+
+template <typename F>
+Text Text::mapRuns(F f) const {
+    std::vector<TextRun> runs = this->runs();
+    for (auto& run : runs) f(run);
+    return Text(std::move(runs));
+}
+
+Text Text::font(Font font) const {
+    return mapRuns([&](TextRun& r) {
+        if (!r.font) r.font = font;
+    });
+}
+Text Text::fontWeight(FontWeight weight) const {
+    return mapRuns([&](TextRun& r) {
+        if (!r.weight) r.weight = weight;
+    });
+}
+Text Text::foregroundColor(Color color) const {
+    return mapRuns([&](TextRun& r) {
+        if (!r.color) r.color = color;
+    });
+}
+Text Text::italic(bool on) const {
+    return mapRuns([&](TextRun& r) {
+        if (!r.italic) r.italic = on;
+    });
+}
+Text Text::tracking(double points) const {
+    return mapRuns([&](TextRun& r) {
+        if (!r.tracking) r.tracking = points;
+    });
+}
+
+Text operator+(const Text& a, const Text& b) {
+    std::vector<TextRun> runs = a.runs();
+    runs.insert(runs.end(), b.runs().begin(), b.runs().end());
+    return Text(std::move(runs));
+}
+
+// ---- Image -----------------------------------------------------------------------------------
+
+Image::Image(node::Image image) : Element(node::Node{std::move(image), {}}) {}
+Image::Image(std::string name) : Image(node::Image{.name = std::move(name)}) {}
+Image::Image(std::shared_ptr<const RasterImage> raster) : Image(node::Image{.raster = std::move(raster)}) {}
+
+Image Image::resizable() const {
+    node::Image copy = image();
+    copy.resizable = true;
+    return Image(std::move(copy));
+}
+
+Image Image::foregroundColor(Color color) const {
+    node::Image copy = image();
+    copy.tint = std::move(color);
+    return Image(std::move(copy));
+}
+
+// ---- Builders --------------------------------------------------------------------------------
+
+Element VStack(VStackOptions options, std::vector<Element> children) {
+    node::Stack stack{
+        .axis = node::Stack::Axis::vertical, .horizontal = options.alignment, .spacing = options.spacing};
+    return Element(node::Node{stack, std::move(children)});
+}
+Element VStack(std::vector<Element> children) {
+    return VStack({}, std::move(children));
+}
+
+Element HStack(HStackOptions options, std::vector<Element> children) {
+    node::Stack stack{
+        .axis = node::Stack::Axis::horizontal, .vertical = options.alignment, .spacing = options.spacing};
+    return Element(node::Node{stack, std::move(children)});
+}
+Element HStack(std::vector<Element> children) {
+    return HStack({}, std::move(children));
+}
+
+Element ZStack(ZStackOptions options, std::vector<Element> children) {
+    node::Stack stack{.axis = node::Stack::Axis::layered,
+                      .horizontal = options.alignment.horizontal,
+                      .vertical = options.alignment.vertical};
+    return Element(node::Node{stack, std::move(children)});
+}
+Element ZStack(std::vector<Element> children) {
+    return ZStack({}, std::move(children));
+}
+
+Element Spacer(std::optional<double> minLength) {
+    return Element(node::Node{node::Spacer{minLength}, {}});
+}
+Element GeometryReader(std::function<Element(Size)> content) {
+    return Element(node::Node{node::GeometryReader{std::move(content)}, {}});
+}
+Element Group(std::vector<Element> children) {
+    return Element(node::Node{node::Group{}, std::move(children)});
+}
+Element Divider() {
+    return Element(node::Node{node::Divider{}, {}});
+}
+Element EmptyView() {
+    return Element();
+}
+
+}  // namespace ui
