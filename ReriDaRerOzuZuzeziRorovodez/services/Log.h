@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace wotd {
+
+// Diagnostic logging of the extension. Messages go to standard error, one line each, prefixed with
+// the level; nothing is kept. The widget flows do not log.
+struct Log {
+    static void debug(std::string_view message);
+    static void info(std::string_view message);
+    static void warning(std::string_view message);
+    static void error(std::string_view message);
+};
+
+}  // namespace wotd
