@@ -16,6 +16,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SortBy.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/TypeOfCard.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/UserRole.h"
+#include "platform/objectstore/RawEnum.h"
 
 namespace wotd {
 namespace {
@@ -186,6 +187,20 @@ TEST(Enumerations, ProgressStreakTypeText) {
     for (std::string bad : {"", "Second", "SPARK", " spark", "spark ", "first"}) {
         EXPECT_EQ(fromText<ProgressStreakType>(bad), std::nullopt) << '"' << bad << '"';
     }
+}
+
+TEST(Enumerations, StoredThroughTheObjectStoreRawEnum) {
+    using objectstore::RawEnum;
+    EXPECT_EQ(RawEnum<TypeOfCard>::fromRaw(2).value(), std::nullopt);
+    EXPECT_EQ(RawEnum<TypeOfCard>::fromRaw(3).value(), TypeOfCard::chat);
+    EXPECT_EQ(RawEnum<SortBy>::fromRaw(0).value(), std::nullopt);
+    EXPECT_EQ(RawEnum<LikeState>(LikeState::none).raw, 3);
+    EXPECT_EQ(RawEnum<EventType>::fromRaw(1).value(), EventType::property);
+    EXPECT_EQ(RawEnum<UserRole>(UserRole::anonym).raw, "anonym");
+    EXPECT_EQ(RawEnum<UserRole>::fromRaw("root").value(), std::nullopt);
+    EXPECT_TRUE(RawEnum<PartOfSpeech>(PartOfSpeech::none) == PartOfSpeech::none);
+    EXPECT_EQ(RawEnum<CollectionType>::fromRaw(2).value(), CollectionType::favourite);
+    EXPECT_EQ(RawEnum<QuizType>::fromRaw(0).value(), QuizType::minute);
 }
 
 }  // namespace
