@@ -10,8 +10,9 @@ std::shared_ptr<const node::Node> makeNode(node::Payload payload, std::vector<El
     return std::make_shared<const node::Node>(node::Node{std::move(payload), std::move(children)});
 }
 
-// Fills the absent fields of `inner` from `outer`: the inner (closer) setting wins.
-TextStyle merged(TextStyle inner, const TextStyle& outer) {
+}  // namespace
+
+TextStyle inheritStyle(TextStyle inner, const TextStyle& outer) {
     auto fill = [](auto& field, const auto& value) {
         if (!field && value) field = value;
     };
@@ -27,8 +28,6 @@ TextStyle merged(TextStyle inner, const TextStyle& outer) {
     fill(inner.textCase, outer.textCase);
     return inner;
 }
-
-}  // namespace
 
 // ---- Shapes ----------------------------------------------------------------------------------
 
@@ -67,7 +66,7 @@ Element Element::wrap(node::Payload payload) const {
 Element Element::withStyle(TextStyle style) const {
     // Consecutive style modifiers collapse into one node; the one applied first (inner) wins.
     if (const auto* inner = as<node::Style>()) {
-        return Element(node::Node{node::Style{merged(inner->style, style)}, node_->children});
+        return Element(node::Node{node::Style{inheritStyle(inner->style, style)}, node_->children});
     }
     return wrap(node::Style{std::move(style)});
 }

@@ -141,6 +141,9 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
+// The style in force below an element: `inner`'s fields, with the absent ones taken from `outer`.
+TextStyle inheritStyle(TextStyle inner, const TextStyle& outer);
+
 // ---- Node payloads (read by layout; views never need them) -----------------------------------
 
 namespace node {
@@ -161,7 +164,6 @@ struct Image {
     std::optional<std::string> name;            // named image of the catalogue
     std::shared_ptr<const RasterImage> raster;  // or decoded pixels
     bool resizable = false;
-    std::optional<ContentMode> contentMode;
     std::optional<Color> tint;  // present: drawn as a mask filled with this colour
 };
 struct ColorFill {

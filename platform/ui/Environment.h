@@ -25,7 +25,9 @@ struct Environment {
     OSVersion osVersion;           // 17.0 and later: the host draws the container background
     double scale = 3;              // pixels per point of raster output
     std::string locale = "en_US";  // for localised strings and upper-casing
-    EdgeInsets safeAreaInsets;     // content margins; ignoresSafeArea reaches past them
+    EdgeInsets safeAreaInsets;     // ignoresSafeArea reaches past these insets to the widget's edge
+    EdgeInsets contentMargins;     // OS 17.0 and later: the content is inset by these margins
+                                   // (the container background still fills the widget)
 };
 
 }  // namespace ui

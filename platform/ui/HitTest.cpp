@@ -1,0 +1,61 @@
+#include "platform/ui/HitTest.h"
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/ui/Painter.h"
+
+namespace ui {
+
+namespace {
+
+bool insideShape(const Shape& shape, Rect frame, Point p) {
+    if (!frame.contains(p)) return false;
+    if (shape.kind == ShapeKind::rectangle) return true;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    appendShapePath(cr, frame, shape);
+    const bool inside = cairo_in_fill(cr, p.x, p.y);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return inside;
+}
+
+// Whether p falls on n's content as far as shapes go: along a chain of single-child modifiers,
+// a clip or content shape that excludes p excludes it.
+bool hitsContent(const LayoutNode& n, Point p) {
+    if (!n.frame.contains(p)) return false;
+    for (const LayoutNode* at = &n;; at = &at->children.front()) {
+        if (at->clipShape && !insideShape(*at->clipShape, at->frame, p)) return false;
+        if (at->contentShape && !insideShape(*at->contentShape, at->frame, p)) return false;
+        if (at->children.size() != 1) return true;
+    }
+}
+
+// The innermost link containing p below n, searching front-most children first.
+std::optional<std::string> linkAt(const LayoutNode& n, Point p) {
+    if (n.clipShape && !insideShape(*n.clipShape, n.frame, p)) return std::nullopt;
+    for (auto it = n.children.rbegin(); it != n.children.rend(); ++it) {
+        if (auto url = linkAt(*it, p)) return url;
+    }
+    if (n.linkURL && hitsContent(n, p)) return n.linkURL;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> widgetURL(const LayoutNode& root) {
+    if (root.widgetURL) return root.widgetURL;
+    for (const auto& child : root.children) {
+        if (auto url = widgetURL(child)) return url;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> urlAt(const LayoutNode& root, Point point) {
+    if (auto url = linkAt(root, point)) return url;
+    return widgetURL(root);
+}
+
+}  // namespace ui

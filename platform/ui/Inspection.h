@@ -1,0 +1,20 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/ui/Layout.h"
+
+namespace ui {
+
+// The laid-out tree as JSON, keys in a fixed order: "type", "frame" {x, y, width, height} in points,
+// then only the attributes that apply (role, text and its runs with fonts and colour tokens, image,
+// color, shape, opacity, offset, clipShape, contentShape, blendMode, blur, link, widgetURL,
+// colorScheme, padding, ignoresSafeArea, notes), then "children". Lengths are rounded to 1/1000 pt.
+// Colours appear as {"token"?, "rgba": "#RRGGBBAA", "missing"?}.
+nlohmann::ordered_json toJson(const LayoutNode& node);
+
+// A compact indented text dump, one node per line: type, frame, and the main attribute.
+std::string describe(const LayoutNode& node);
+
+}  // namespace ui

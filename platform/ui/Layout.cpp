@@ -1,0 +1,752 @@
+#include "platform/ui/Layout.h"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/ui/Assets.h"
+#include "platform/ui/ColorCatalog.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/PangoText.h"
+#if __has_include("platform/ui/RasterImage.h")
+#include "platform/ui/RasterImage.h"
+#define WOTD_UI_HAS_RASTER 1
+#endif
+
+namespace ui {
+
+namespace {
+
+constexpr double defaultSpacing = 8;
+constexpr double defaultSpacerMinLength = 8;
+// What a colour, shape or geometry reader answers when asked for its ideal size.
+constexpr double defaultIdealLength = 10;
+constexpr double edgeSlack = 0.001;
+
+enum class StackAxis { none, vertical, horizontal };
+
+struct Inherited {
+    TextStyle text;
+    ColorScheme scheme = ColorScheme::light;
+    StackAxis axis = StackAxis::none;  // the axis of the nearest stack, seen through modifiers
+};
+
+struct Context {
+    const Environment& environment;
+    const Assets& assets;
+    const TextMeasurer& measurer;
+    Rect widgetRect;
+    Rect safeRect;
+    bool hostsContainerBackground = false;
+    std::optional<Element> containerBackground;  // first one registered by the content
+    Alignment containerBackgroundAlignment;
+};
+
+std::string upperCased(const std::string& text, const std::string& locale) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale(locale.c_str())).toUTF8String(out);
+    return out;
+}
+
+ResolvedColor resolveColor(const Color& color, ColorScheme scheme, const ColorCatalog& catalog,
+                           std::vector<std::string>& notes) {
+    ResolvedColor resolved;
+    if (color.token) {
+        resolved.token = color.token;
+        if (auto rgba = catalog.lookup(*color.token, scheme)) {
+            resolved.rgba = *rgba;
+        } else {
+            resolved.rgba = ColorCatalog::missingColor;
+            resolved.missing = true;
+            notes.push_back("missing colour token \"" + *color.token + "\"");
+        }
+    } else {
+        resolved.rgba = color.literal;
+    }
+    resolved.rgba.alpha *= color.opacityFactor;
+    return resolved;
+}
+
+Color primaryColor(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? Color::white() : Color::black();
+}
+
+double along(Size s, bool vertical) {
+    return vertical ? s.height : s.width;
+}
+double across(Size s, bool vertical) {
+    return vertical ? s.width : s.height;
+}
+
+Point aligned(Rect container, Size child, Alignment alignment) {
+    double x = container.x, y = container.y;
+    switch (alignment.horizontal) {
+        case HorizontalAlignment::leading:
+            break;
+        case HorizontalAlignment::center:
+            x += (container.width - child.width) / 2;
+            break;
+        case HorizontalAlignment::trailing:
+            x += container.width - child.width;
+            break;
+    }
+    switch (alignment.vertical) {
+        case VerticalAlignment::top:
+            break;
+        case VerticalAlignment::center:
+            y += (container.height - child.height) / 2;
+            break;
+        case VerticalAlignment::bottom:
+            y += container.height - child.height;
+            break;
+    }
+    return {x, y};
+}
+
+std::optional<double> inset(std::optional<double> length, double amount) {
+    if (!length) return std::nullopt;
+    return std::max(0.0, *length - amount);
+}
+
+ProposedSize proposalOf(Size s) {
+    return {s.width, s.height};
+}
+
+bool isBareGroup(const Element& e) {
+    return e.as<node::Group>() != nullptr;
+}
+
+// Appends the children of `elements` to `out`, splicing in the children of bare groups and
+// dropping empty elements (they take no space and no spacing in a stack).
+void flattenInto(const std::vector<Element>& elements, std::vector<Element>& out) {
+    for (const auto& e : elements) {
+        if (isBareGroup(e)) {
+            flattenInto(e.node().children, out);
+        } else if (!e.as<node::Empty>()) {
+            out.push_back(e);
+        }
+    }
+}
+
+class Box {
+  public:
+    Box(Element element, Inherited inherited, Context& context);
+
+    Size size(ProposedSize proposal);
+    LayoutNode place(Rect rect);
+
+  private:
+    Size compute(ProposedSize proposal);
+    std::vector<Size> distribute(const node::Stack& stack, ProposedSize proposal);
+    ProposedSize flexibleProposal(const FlexibleFrameOptions& o, ProposedSize proposal) const;
+    Rect reachingPastSafeArea(Rect rect, Edges edges) const;
+    LayoutNode placeChild(Box& child, Rect container, Alignment alignment, ProposedSize proposal);
+    LayoutNode node(std::string type, Rect rect) const;
+    TextMeasurement measureText(ProposedSize proposal);
+
+    Element element_;
+    Inherited inherited_;
+    Context& context_;
+    std::vector<std::unique_ptr<Box>> children_;
+    std::unique_ptr<Box> secondary_;  // background/overlay content
+    std::vector<std::pair<ProposedSize, Size>> sizes_;
+    std::vector<std::string> notes_;
+
+    std::optional<TextParagraph> paragraph_;
+    std::vector<std::pair<ProposedSize, TextMeasurement>> measurements_;
+    std::optional<ImageDraw> image_;
+};
+
+Box::Box(Element element, Inherited inherited, Context& context)
+    : element_(std::move(element)), inherited_(std::move(inherited)), context_(context) {
+    const auto& n = element_.node();
+    Inherited passThrough = inherited_;
+    Inherited detached = inherited_;
+    detached.axis = StackAxis::none;
+
+    if (const auto* stack = element_.as<node::Stack>()) {
+        std::vector<Element> flat;
+        flattenInto(n.children, flat);
+        Inherited forChildren = inherited_;
+        forChildren.axis = stack->axis == node::Stack::Axis::vertical     ? StackAxis::vertical
+                           : stack->axis == node::Stack::Axis::horizontal ? StackAxis::horizontal
+                                                                          : StackAxis::none;
+        for (auto& child : flat) children_.push_back(std::make_unique<Box>(child, forChildren, context_));
+        return;
+    }
+    if (element_.as<node::Group>()) {
+        std::vector<Element> flat;
+        flattenInto(n.children, flat);
+        for (auto& child : flat) children_.push_back(std::make_unique<Box>(child, detached, context_));
+        return;
+    }
+    if (const auto* style = element_.as<node::Style>()) {
+        passThrough.text = inheritStyle(style->style, inherited_.text);
+    } else if (const auto* scheme = element_.as<node::PreferredColorScheme>()) {
+        passThrough.scheme = scheme->scheme;
+    } else if (const auto* background = element_.as<node::Background>()) {
+        secondary_ = std::make_unique<Box>(*background->content, detached, context_);
+    } else if (const auto* overlay = element_.as<node::Overlay>()) {
+        secondary_ = std::make_unique<Box>(*overlay->content, detached, context_);
+    } else if (const auto* container = element_.as<node::ContainerBackground>()) {
+        if (!context_.hostsContainerBackground) {
+            secondary_ = std::make_unique<Box>(*container->content, detached, context_);
+        }
+    } else if (const auto* text = element_.as<node::Text>()) {
+        const TextStyle& style = inherited_.text;
+        const StringsTable& strings = context_.assets.strings(context_.environment.locale);
+        TextParagraph paragraph;
+        for (const auto& run : text->runs) {
+            ResolvedTextRun resolved;
+            resolved.text = run.verbatim ? run.content : strings.localized(run.content, run.arguments);
+            if (style.textCase == TextCase::uppercase) {
+                resolved.text = upperCased(resolved.text, context_.environment.locale);
+            }
+            resolved.font = run.font.value_or(style.font.value_or(Font::system(17)));
+            if (auto weight = run.weight ? run.weight : style.weight) resolved.font.weight = *weight;
+            resolved.italic = run.italic.value_or(style.italic.value_or(false));
+            resolved.tracking = run.tracking.value_or(style.tracking.value_or(0));
+            const Color color = run.color.value_or(style.color.value_or(primaryColor(inherited_.scheme)));
+            const ResolvedColor rc = resolveColor(color, inherited_.scheme, context_.assets.colors(), notes_);
+            resolved.color = rc.rgba;
+            resolved.colorToken = rc.token;
+            paragraph.runs.push_back(std::move(resolved));
+        }
+        paragraph.lineLimit = style.lineLimit;
+        paragraph.minimumScaleFactor = std::clamp(style.minimumScaleFactor.value_or(1.0), 0.01, 1.0);
+        paragraph.lineSpacing = style.lineSpacing.value_or(0);
+        paragraph.alignment = style.alignment.value_or(TextAlignment::leading);
+        paragraph_ = std::move(paragraph);
+        return;
+    } else if (const auto* image = element_.as<node::Image>()) {
+        ImageDraw draw;
+        draw.name = image->name;
+        draw.resizable = image->resizable;
+        draw.raster = image->raster;
+        if (image->name) {
+            draw.svg = context_.assets.images().image(*image->name);
+            if (draw.svg) {
+                draw.intrinsicSize = draw.svg->intrinsicSize();
+            } else {
+                draw.missing = true;
+                notes_.push_back("missing image \"" + *image->name + "\"");
+            }
+        }
+#ifdef WOTD_UI_HAS_RASTER
+        if (image->raster) {
+            draw.intrinsicSize = {static_cast<double>(image->raster->width),
+                                  static_cast<double>(image->raster->height)};
+        }
+#endif
+        if (image->tint)
+            draw.tint = resolveColor(*image->tint, inherited_.scheme, context_.assets.colors(), notes_);
+        image_ = std::move(draw);
+        return;
+    }
+    for (const auto& child : n.children)
+        children_.push_back(std::make_unique<Box>(child, passThrough, context_));
+}
+
+Size Box::size(ProposedSize proposal) {
+    for (const auto& [p, s] : sizes_) {
+        if (p == proposal) return s;
+    }
+    const Size s = compute(proposal);
+    sizes_.emplace_back(proposal, s);
+    return s;
+}
+
+TextMeasurement Box::measureText(ProposedSize proposal) {
+    for (const auto& [p, m] : measurements_) {
+        if (p == proposal) return m;
+    }
+    TextMeasurement m = context_.measurer.measure(*paragraph_, proposal);
+    measurements_.emplace_back(proposal, m);
+    return m;
+}
+
+ProposedSize Box::flexibleProposal(const FlexibleFrameOptions& o, ProposedSize proposal) const {
+    auto clampOne = [](std::optional<double> p, std::optional<double> min, std::optional<double> ideal,
+                       std::optional<double> max) -> std::optional<double> {
+        if (!p) return ideal;
+        double v = *p;
+        if (max) v = std::min(v, *max);
+        if (min) v = std::max(v, *min);
+        return v;
+    };
+    return {clampOne(proposal.width, o.minWidth, o.idealWidth, o.maxWidth),
+            clampOne(proposal.height, o.minHeight, o.idealHeight, o.maxHeight)};
+}
+
+std::vector<Size> Box::distribute(const node::Stack& stack, ProposedSize proposal) {
+    const bool vertical = stack.axis == node::Stack::Axis::vertical;
+    const std::optional<double> axisProposal = vertical ? proposal.height : proposal.width;
+    const std::optional<double> crossProposal = vertical ? proposal.width : proposal.height;
+    auto make = [&](std::optional<double> axis) {
+        return vertical ? ProposedSize{crossProposal, axis} : ProposedSize{axis, crossProposal};
+    };
+    const std::size_t n = children_.size();
+    std::vector<Size> sizes(n);
+    if (!axisProposal) {
+        for (std::size_t i = 0; i < n; ++i) sizes[i] = children_[i]->size(make(std::nullopt));
+        return sizes;
+    }
+    const double spacing = stack.spacing.value_or(defaultSpacing);
+    const double gaps = n > 1 ? spacing * static_cast<double>(n - 1) : 0;
+    std::vector<double> flexibility(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double smallest = along(children_[i]->size(make(0.0)), vertical);
+        const double largest = along(children_[i]->size(make(infinity)), vertical);
+        const double flex = largest - smallest;
+        flexibility[i] = std::isnan(flex) ? infinity : flex;
+    }
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });
+    double remaining = *axisProposal - gaps;
+    std::size_t left = n;
+    for (std::size_t i : order) {
+        const double offer = std::max(0.0, remaining / static_cast<double>(left));
+        sizes[i] = children_[i]->size(make(offer));
+        remaining -= along(sizes[i], vertical);
+        --left;
+    }
+    return sizes;
+}
+
+Size Box::compute(ProposedSize p) {
+    const Element& e = element_;
+    if (const auto* stack = e.as<node::Stack>()) {
+        if (stack->axis == node::Stack::Axis::layered) {
+            Size result;
+            for (auto& child : children_) {
+                const Size s = child->size(p);
+                result.width = std::max(result.width, s.width);
+                result.height = std::max(result.height, s.height);
+            }
+            return result;
+        }
+        const bool vertical = stack->axis == node::Stack::Axis::vertical;
+        const std::vector<Size> sizes = distribute(*stack, p);
+        double total = 0, cross = 0;
+        for (const auto& s : sizes) {
+            total += along(s, vertical);
+            cross = std::max(cross, across(s, vertical));
+        }
+        if (sizes.size() > 1)
+            total += stack->spacing.value_or(defaultSpacing) * static_cast<double>(sizes.size() - 1);
+        return vertical ? Size{cross, total} : Size{total, cross};
+    }
+    if (e.as<node::Group>()) {
+        Size result;
+        for (auto& child : children_) {
+            const Size s = child->size(p);
+            result.width = std::max(result.width, s.width);
+            result.height = std::max(result.height, s.height);
+        }
+        return result;
+    }
+    if (const auto* spacer = e.as<node::Spacer>()) {
+        const double minLength = spacer->minLength.value_or(defaultSpacerMinLength);
+        auto grow = [&](std::optional<double> offer) {
+            return std::max(minLength, offer.value_or(minLength));
+        };
+        switch (inherited_.axis) {
+            case StackAxis::vertical:
+                return {0, grow(p.height)};
+            case StackAxis::horizontal:
+                return {grow(p.width), 0};
+            case StackAxis::none:
+                return {grow(p.width), grow(p.height)};
+        }
+    }
+    if (e.as<node::Divider>()) {
+        const double thickness = 1 / std::max(1.0, context_.environment.scale);
+        if (inherited_.axis == StackAxis::horizontal) return {thickness, p.height.value_or(0)};
+        return {p.width.value_or(0), thickness};
+    }
+    if (paragraph_) return measureText(p).size;
+    if (image_) {
+        if (!image_->resizable) return image_->intrinsicSize;
+        return {p.width.value_or(image_->intrinsicSize.width),
+                p.height.value_or(image_->intrinsicSize.height)};
+    }
+    if (e.as<node::ColorFill>() || e.as<node::ShapeFill>() || e.as<node::GeometryReader>()) {
+        return {p.width.value_or(defaultIdealLength), p.height.value_or(defaultIdealLength)};
+    }
+    if (e.as<node::Empty>()) return {0, 0};
+    if (children_.empty()) return {0, 0};
+
+    Box& child = *children_.front();
+    if (const auto* frame = e.as<node::Frame>()) {
+        const auto& o = frame->options;
+        const Size s = child.size({o.width ? o.width : p.width, o.height ? o.height : p.height});
+        return {o.width.value_or(s.width), o.height.value_or(s.height)};
+    }
+    if (const auto* flexible = e.as<node::FlexibleFrame>()) {
+        const auto& o = flexible->options;
+        const Size s = child.size(flexibleProposal(o, p));
+        auto resolve = [](double childLength, std::optional<double> proposed, std::optional<double> min,
+                          std::optional<double> ideal, std::optional<double> max) {
+            if (!min && !max) return proposed || !ideal ? childLength : *ideal;
+            const double offered = proposed.value_or(ideal.value_or(childLength));
+            double result = childLength;
+            if (min) result = std::max(*min, std::min(result, offered));
+            if (max) result = std::min(*max, std::max(result, offered));
+            return result;
+        };
+        return {resolve(s.width, p.width, o.minWidth, o.idealWidth, o.maxWidth),
+                resolve(s.height, p.height, o.minHeight, o.idealHeight, o.maxHeight)};
+    }
+    if (const auto* padding = e.as<node::Padding>()) {
+        const auto& in = padding->insets;
+        const Size s =
+            child.size({inset(p.width, in.leading + in.trailing), inset(p.height, in.top + in.bottom)});
+        return {std::max(0.0, s.width + in.leading + in.trailing),
+                std::max(0.0, s.height + in.top + in.bottom)};
+    }
+    if (const auto* aspect = e.as<node::AspectRatio>()) {
+        double ratio = 1;
+        if (aspect->ratio) {
+            ratio = *aspect->ratio;
+        } else {
+            const Size ideal = child.size({});
+            if (ideal.width > 0 && ideal.height > 0) ratio = ideal.width / ideal.height;
+        }
+        if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
+        Size target;
+        if (!p.width && !p.height) {
+            const Size ideal = child.size({});
+            target = {ideal.width, ideal.width / ratio};
+        } else if (!p.height) {
+            target = {*p.width, *p.width / ratio};
+        } else if (!p.width) {
+            target = {*p.height * ratio, *p.height};
+        } else {
+            const double w = aspect->mode == ContentMode::fit ? std::min(*p.width, *p.height * ratio)
+                                                              : std::max(*p.width, *p.height * ratio);
+            target = {w, w / ratio};
+        }
+        return child.size(proposalOf(target));
+    }
+    // Every other modifier takes its child's size.
+    return child.size(p);
+}
+
+Rect Box::reachingPastSafeArea(Rect rect, Edges edges) const {
+    const Rect& safe = context_.safeRect;
+    const Rect& widget = context_.widgetRect;
+    double minX = rect.minX(), minY = rect.minY(), maxX = rect.maxX(), maxY = rect.maxY();
+    if (contains(edges, Edges::leading) && minX <= safe.minX() + edgeSlack)
+        minX = std::min(minX, widget.minX());
+    if (contains(edges, Edges::top) && minY <= safe.minY() + edgeSlack) minY = std::min(minY, widget.minY());
+    if (contains(edges, Edges::trailing) && maxX >= safe.maxX() - edgeSlack)
+        maxX = std::max(maxX, widget.maxX());
+    if (contains(edges, Edges::bottom) && maxY >= safe.maxY() - edgeSlack)
+        maxY = std::max(maxY, widget.maxY());
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+LayoutNode Box::node(std::string type, Rect rect) const {
+    LayoutNode n;
+    n.type = std::move(type);
+    n.frame = rect;
+    n.notes = notes_;
+    return n;
+}
+
+LayoutNode Box::placeChild(Box& child, Rect container, Alignment alignment, ProposedSize proposal) {
+    const Size s = child.size(proposal);
+    const Point origin = aligned(container, s, alignment);
+    return child.place({origin.x, origin.y, s.width, s.height});
+}
+
+LayoutNode Box::place(Rect rect) {
+    const Element& e = element_;
+    const ProposedSize here = proposalOf(rect.size());
+
+    if (const auto* stack = e.as<node::Stack>()) {
+        if (stack->axis == node::Stack::Axis::layered) {
+            LayoutNode n = node("ZStack", rect);
+            const Alignment alignment{stack->horizontal, stack->vertical};
+            for (auto& child : children_) n.children.push_back(placeChild(*child, rect, alignment, here));
+            return n;
+        }
+        const bool vertical = stack->axis == node::Stack::Axis::vertical;
+        LayoutNode n = node(vertical ? "VStack" : "HStack", rect);
+        const std::vector<Size> sizes = distribute(*stack, here);
+        const double spacing = stack->spacing.value_or(defaultSpacing);
+        double position = vertical ? rect.y : rect.x;
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            const Size s = sizes[i];
+            Rect slot;
+            if (vertical) {
+                const Alignment a{stack->horizontal, VerticalAlignment::top};
+                const Point origin = aligned({rect.x, position, rect.width, s.height}, s, a);
+                slot = {origin.x, position, s.width, s.height};
+            } else {
+                const Alignment a{HorizontalAlignment::leading, stack->vertical};
+                const Point origin = aligned({position, rect.y, s.width, rect.height}, s, a);
+                slot = {position, origin.y, s.width, s.height};
+            }
+            n.children.push_back(children_[i]->place(slot));
+            position += along(s, vertical) + spacing;
+        }
+        return n;
+    }
+    if (e.as<node::Group>()) {
+        LayoutNode n = node("Group", rect);
+        for (auto& child : children_) n.children.push_back(placeChild(*child, rect, Alignment::center, here));
+        return n;
+    }
+    if (e.as<node::Spacer>()) return node("Spacer", rect);
+    if (e.as<node::Empty>()) return node("Empty", rect);
+    if (e.as<node::Divider>()) {
+        LayoutNode n = node("Divider", rect);
+        n.fill = ResolvedColor{inherited_.scheme == ColorScheme::dark
+                                   ? Rgba{84 / 255.0, 84 / 255.0, 88 / 255.0, 0.6}
+                                   : Rgba{60 / 255.0, 60 / 255.0, 67 / 255.0, 0.29}};
+        return n;
+    }
+    if (paragraph_) {
+        LayoutNode n = node("Text", rect);
+        // Prefer the measurement that produced this size, so the lines drawn are the lines measured.
+        std::optional<TextMeasurement> chosen;
+        for (auto it = measurements_.rbegin(); it != measurements_.rend(); ++it) {
+            if (std::abs(it->second.size.width - rect.width) < edgeSlack &&
+                std::abs(it->second.size.height - rect.height) < edgeSlack) {
+                chosen = it->second;
+                break;
+            }
+        }
+        n.text = TextDraw{*paragraph_, chosen ? *chosen : measureText(here)};
+        return n;
+    }
+    if (image_) {
+        LayoutNode n = node("Image", rect);
+        n.image = image_;
+        return n;
+    }
+    if (const auto* color = e.as<node::ColorFill>()) {
+        LayoutNode n = node("Color", rect);
+        n.fill = resolveColor(color->color, inherited_.scheme, context_.assets.colors(), n.notes);
+        return n;
+    }
+    if (const auto* shape = e.as<node::ShapeFill>()) {
+        LayoutNode n = node("Shape", rect);
+        const Color color =
+            shape->color.value_or(inherited_.text.color.value_or(primaryColor(inherited_.scheme)));
+        n.shape =
+            ShapeDraw{shape->shape, resolveColor(color, inherited_.scheme, context_.assets.colors(), n.notes),
+                      shape->stroke};
+        return n;
+    }
+    if (const auto* reader = e.as<node::GeometryReader>()) {
+        LayoutNode n = node("GeometryReader", rect);
+        if (reader->content) {
+            Inherited forContent = inherited_;
+            forContent.axis = StackAxis::none;
+            children_.clear();
+            children_.push_back(std::make_unique<Box>(reader->content(rect.size()), forContent, context_));
+            n.children.push_back(placeChild(*children_.front(), rect, Alignment::topLeading, here));
+        }
+        return n;
+    }
+    if (children_.empty()) return node("Empty", rect);
+
+    Box& child = *children_.front();
+    if (const auto* frame = e.as<node::Frame>()) {
+        LayoutNode n = node("Frame", rect);
+        const auto& o = frame->options;
+        n.children.push_back(placeChild(child, rect, o.alignment,
+                                        {o.width ? o.width : here.width, o.height ? o.height : here.height}));
+        return n;
+    }
+    if (const auto* flexible = e.as<node::FlexibleFrame>()) {
+        LayoutNode n = node("FlexibleFrame", rect);
+        n.children.push_back(
+            placeChild(child, rect, flexible->options.alignment, flexibleProposal(flexible->options, here)));
+        return n;
+    }
+    if (const auto* padding = e.as<node::Padding>()) {
+        LayoutNode n = node("Padding", rect);
+        n.padding = padding->insets;
+        const auto& in = padding->insets;
+        const Rect inner{rect.x + in.leading, rect.y + in.top, rect.width - in.leading - in.trailing,
+                         rect.height - in.top - in.bottom};
+        n.children.push_back(placeChild(child, inner, Alignment::center,
+                                        {std::max(0.0, inner.width), std::max(0.0, inner.height)}));
+        return n;
+    }
+    if (const auto* offset = e.as<node::Offset>()) {
+        LayoutNode n = node("Offset", rect);
+        n.offset = Point{offset->x, offset->y};
+        n.children.push_back(child.place(rect.offsetBy(offset->x, offset->y)));
+        return n;
+    }
+    if (const auto* background = e.as<node::Background>()) {
+        LayoutNode n = node("Background", rect);
+        const Rect area = reachingPastSafeArea(rect, background->options.ignoresSafeAreaEdges);
+        LayoutNode behind =
+            placeChild(*secondary_, area, background->options.alignment, proposalOf(area.size()));
+        behind.role = "background";
+        n.children.push_back(std::move(behind));
+        n.children.push_back(child.place(rect));
+        return n;
+    }
+    if (const auto* overlay = e.as<node::Overlay>()) {
+        LayoutNode n = node("Overlay", rect);
+        n.children.push_back(child.place(rect));
+        LayoutNode front = placeChild(*secondary_, rect, overlay->alignment, here);
+        front.role = "overlay";
+        n.children.push_back(std::move(front));
+        return n;
+    }
+    if (const auto* container = e.as<node::ContainerBackground>()) {
+        LayoutNode n = node("ContainerBackground", rect);
+        if (secondary_) {
+            LayoutNode behind = placeChild(*secondary_, rect, container->alignment, here);
+            behind.role = "background";
+            n.children.push_back(std::move(behind));
+        } else if (!context_.containerBackground) {
+            context_.containerBackground = *container->content;
+            context_.containerBackgroundAlignment = container->alignment;
+        }
+        n.children.push_back(child.place(rect));
+        return n;
+    }
+    if (const auto* ignores = e.as<node::IgnoresSafeArea>()) {
+        const Rect area = reachingPastSafeArea(rect, ignores->edges);
+        LayoutNode n = node("IgnoresSafeArea", area);
+        n.ignoredSafeAreaEdges = ignores->edges;
+        n.children.push_back(placeChild(child, area, Alignment::center, proposalOf(area.size())));
+        return n;
+    }
+    if (e.as<node::AspectRatio>()) {
+        LayoutNode n = node("AspectRatio", rect);
+        n.children.push_back(child.place(rect));
+        return n;
+    }
+
+    // Modifiers that only record an attribute.
+    LayoutNode n = node("Modifier", rect);
+    if (const auto* opacity = e.as<node::Opacity>()) {
+        n.type = "Opacity";
+        n.opacity = opacity->value;
+    } else if (const auto* clip = e.as<node::ClipShape>()) {
+        n.type = "ClipShape";
+        n.clipShape = clip->shape;
+    } else if (const auto* content = e.as<node::ContentShape>()) {
+        n.type = "ContentShape";
+        n.contentShape = content->shape;
+    } else if (const auto* blend = e.as<node::Blend>()) {
+        n.type = "BlendMode";
+        n.blendMode = blend->mode;
+    } else if (const auto* blur = e.as<node::Blur>()) {
+        n.type = "Blur";
+        n.blurRadius = blur->radius;
+        n.blurOpaque = blur->edges == BlurEdges::opaque;
+    } else if (const auto* link = e.as<node::Link>()) {
+        n.type = "Link";
+        n.linkURL = link->url;
+    } else if (const auto* url = e.as<node::WidgetURL>()) {
+        n.type = "WidgetURL";
+        n.widgetURL = url->url;
+    } else if (const auto* scheme = e.as<node::PreferredColorScheme>()) {
+        n.type = "PreferredColorScheme";
+        n.colorScheme = scheme->scheme;
+    } else if (e.as<node::Style>()) {
+        n.type = "TextStyle";
+    }
+    n.children.push_back(child.place(rect));
+    return n;
+}
+
+// The colour scheme the content asks for: the first preferred colour scheme on its primary
+// children (backgrounds and overlays are not searched), in pre-order.
+std::optional<ColorScheme> preferredScheme(const Element& e) {
+    if (const auto* scheme = e.as<node::PreferredColorScheme>()) return scheme->scheme;
+    for (const auto& child : e.node().children) {
+        if (auto found = preferredScheme(child)) return found;
+    }
+    return std::nullopt;
+}
+
+struct Services {
+    const Assets& assets;
+    const TextMeasurer& measurer;
+};
+
+Services resolve(LayoutServices services) {
+    return {services.assets ? *services.assets : Assets::shared(),
+            services.measurer ? *services.measurer : PangoText::shared()};
+}
+
+}  // namespace
+
+LayoutNode layout(const Element& element, Rect bounds, const Environment& environment,
+                  LayoutServices services) {
+    const Services s = resolve(services);
+    Context context{environment, s.assets, s.measurer, bounds, bounds};
+    context.hostsContainerBackground = false;
+    Box root(element, Inherited{{}, environment.colorScheme, StackAxis::none}, context);
+    const Size size = root.size(proposalOf(bounds.size()));
+    return root.place({bounds.x, bounds.y, size.width, size.height});
+}
+
+Size sizeThatFits(const Element& element, ProposedSize proposal, const Environment& environment,
+                  LayoutServices services) {
+    const Services s = resolve(services);
+    const Rect widget{0, 0, environment.size.width, environment.size.height};
+    Context context{environment, s.assets, s.measurer, widget, widget};
+    Box root(element, Inherited{{}, environment.colorScheme, StackAxis::none}, context);
+    return root.size(proposal);
+}
+
+LayoutNode layoutWidget(const Element& content, const Environment& environment, LayoutServices services) {
+    const Services s = resolve(services);
+    const Rect widget{0, 0, environment.size.width, environment.size.height};
+    const auto& safe = environment.safeAreaInsets;
+    const Rect safeRect{safe.leading, safe.top, widget.width - safe.leading - safe.trailing,
+                        widget.height - safe.top - safe.bottom};
+    const bool hosted = environment.osVersion >= OSVersion{17, 0, 0};
+    Rect contentRect = safeRect;
+    if (hosted) {
+        const auto& m = environment.contentMargins;
+        contentRect = {safeRect.x + m.leading, safeRect.y + m.top, safeRect.width - m.leading - m.trailing,
+                       safeRect.height - m.top - m.bottom};
+    }
+    contentRect.width = std::max(0.0, contentRect.width);
+    contentRect.height = std::max(0.0, contentRect.height);
+
+    const ColorScheme scheme = preferredScheme(content).value_or(environment.colorScheme);
+    Context context{environment, s.assets, s.measurer, widget, safeRect};
+    context.hostsContainerBackground = hosted;
+
+    LayoutNode root;
+    root.type = "Widget";
+    root.frame = widget;
+    root.colorScheme = scheme;
+
+    Box box(content, Inherited{{}, scheme, StackAxis::none}, context);
+    const Size size = box.size(proposalOf(contentRect.size()));
+    const Point origin = aligned(contentRect, size, Alignment::center);
+    LayoutNode placed = box.place({origin.x, origin.y, size.width, size.height});
+
+    if (context.containerBackground) {
+        Box background(*context.containerBackground, Inherited{{}, scheme, StackAxis::none}, context);
+        const Size bgSize = background.size(proposalOf(widget.size()));
+        const Point bgOrigin = aligned(widget, bgSize, context.containerBackgroundAlignment);
+        LayoutNode bg = background.place({bgOrigin.x, bgOrigin.y, bgSize.width, bgSize.height});
+        bg.role = "containerBackground";
+        root.children.push_back(std::move(bg));
+    }
+    root.children.push_back(std::move(placed));
+    return root;
+}
+
+}  // namespace ui

@@ -1,0 +1,404 @@
+#include "platform/ui/Painter.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <numbers>
+
+#include "platform/ui/ColorCatalog.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/PangoText.h"
+#if __has_include("platform/ui/RasterImage.h")
+#include "platform/ui/RasterImage.h"
+#define WOTD_UI_HAS_RASTER 1
+#endif
+
+namespace ui {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// Control points of one continuous ("squircle") corner, in multiples of the corner radius, measured
+// from the corner: the curve starts 1.528 r before the corner and blends into the side smoothly.
+constexpr double continuousExtent = 1.52866483;
+
+void continuousRoundedRect(cairo_t* cr, Rect r, double radius) {
+    const double minX = r.minX(), minY = r.minY(), maxX = r.maxX(), maxY = r.maxY();
+    const double e = continuousExtent * radius;
+    auto corner = [&](double cx, double cy, double dx1, double dy1, double dx2, double dy2) {
+        // (cx, cy) is the corner; (dx1, dy1) points back along the incoming side, (dx2, dy2) along
+        // the outgoing side, both unit vectors.
+        auto p = [&](double along1, double along2) {
+            return std::pair{cx + dx1 * along1 * radius + dx2 * along2 * radius,
+                             cy + dy1 * along1 * radius + dy2 * along2 * radius};
+        };
+        auto curve = [&](std::pair<double, double> a, std::pair<double, double> b,
+                         std::pair<double, double> c) {
+            cairo_curve_to(cr, a.first, a.second, b.first, b.second, c.first, c.second);
+        };
+        curve(p(1.08849299, 0), p(0.86840701, 0.02304163), p(0.66993427, 0.06549600));
+        curve(p(0.37282401, 0.18707599), p(0.18707599, 0.37282401), p(0.06549600, 0.66993427));
+        curve(p(0.02304163, 0.86840701), p(0, 1.08849299), p(0, continuousExtent));
+    };
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, minX + e, minY);
+    cairo_line_to(cr, maxX - e, minY);
+    corner(maxX, minY, -1, 0, 0, 1);
+    cairo_line_to(cr, maxX, maxY - e);
+    corner(maxX, maxY, 0, -1, -1, 0);
+    cairo_line_to(cr, minX + e, maxY);
+    corner(minX, maxY, 1, 0, 0, -1);
+    cairo_line_to(cr, minX, minY + e);
+    corner(minX, minY, 0, 1, 1, 0);
+    cairo_close_path(cr);
+}
+
+void circularRoundedRect(cairo_t* cr, Rect r, double radius) {
+    const double minX = r.minX(), minY = r.minY(), maxX = r.maxX(), maxY = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, maxX - radius, minY + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, maxX - radius, maxY - radius, radius, 0, pi / 2);
+    cairo_arc(cr, minX + radius, maxY - radius, radius, pi / 2, pi);
+    cairo_arc(cr, minX + radius, minY + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void setSource(cairo_t* cr, const Rgba& c) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+}
+
+// Widths of three successive box blurs whose result approximates a Gaussian of deviation sigma.
+std::array<int, 3> boxRadii(double sigma) {
+    constexpr int passes = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const int upper = lower + 2;
+    const double m = (12 * sigma * sigma - passes * lower * lower - 4.0 * passes * lower - 3.0 * passes) /
+                     (-4.0 * lower - 4);
+    const int count = static_cast<int>(std::lround(m));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < passes; ++i) radii[i] = ((i < count ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+// One box pass over `length` pixels spaced `step` apart. Clamped edges repeat the border pixel;
+// otherwise pixels past the edge are transparent.
+void boxPass(uint32_t* data, int length, int step, int radius, bool clampEdges, std::vector<uint32_t>& line) {
+    if (radius <= 0 || length <= 0) return;
+    line.resize(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        line[static_cast<std::size_t>(i)] = data[static_cast<std::ptrdiff_t>(i) * step];
+    auto at = [&](int i) -> uint32_t {
+        if (i < 0) return clampEdges ? line.front() : 0;
+        if (i >= length) return clampEdges ? line.back() : 0;
+        return line[static_cast<std::size_t>(i)];
+    };
+    const int window = 2 * radius + 1;
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (int i = -radius; i <= radius; ++i) {
+        const uint32_t p = at(i);
+        for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xff;
+    }
+    for (int i = 0; i < length; ++i) {
+        uint32_t out = 0;
+        for (int c = 0; c < 4; ++c) out |= ((sum[c] + window / 2) / window) << (8 * c);
+        data[static_cast<std::ptrdiff_t>(i) * step] = out;
+        const uint32_t added = at(i + radius + 1);
+        const uint32_t removed = at(i - radius);
+        for (int c = 0; c < 4; ++c)
+            sum[c] = sum[c] + ((added >> (8 * c)) & 0xff) - ((removed >> (8 * c)) & 0xff);
+    }
+}
+
+void blurSurface(cairo_surface_t* surface, double sigmaPixels, bool clampEdges) {
+    if (sigmaPixels <= 0.1) return;
+    cairo_surface_flush(surface);
+    auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    std::vector<uint32_t> line;
+    for (int radius : boxRadii(sigmaPixels)) {
+        for (int y = 0; y < height; ++y)
+            boxPass(data + static_cast<std::ptrdiff_t>(y) * stride, width, 1, radius, clampEdges, line);
+        for (int x = 0; x < width; ++x) boxPass(data + x, height, stride, radius, clampEdges, line);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+class Painter {
+  public:
+    explicit Painter(const PangoText& text) : text_(text) {}
+
+    void paintNode(cairo_t* cr, const LayoutNode& n) {
+        if (n.opacity) {
+            if (*n.opacity <= 0) return;
+            if (*n.opacity < 1) {
+                cairo_push_group(cr);
+                paintChildren(cr, n);
+                cairo_pop_group_to_source(cr);
+                cairo_paint_with_alpha(cr, *n.opacity);
+                return;
+            }
+        }
+        if (n.blendMode == BlendMode::overlay) {
+            cairo_push_group(cr);
+            paintChildren(cr, n);
+            cairo_pop_group_to_source(cr);
+            cairo_save(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVERLAY);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            return;
+        }
+        if (n.blurRadius && *n.blurRadius > 0) {
+            paintBlurred(cr, n);
+            return;
+        }
+        if (n.clipShape) {
+            cairo_save(cr);
+            appendShapePath(cr, n.frame, *n.clipShape);
+            cairo_clip(cr);
+            paintChildren(cr, n);
+            cairo_restore(cr);
+            return;
+        }
+        if (n.fill) {
+            setSource(cr, n.fill->rgba);
+            cairo_rectangle(cr, n.frame.x, n.frame.y, n.frame.width, n.frame.height);
+            cairo_fill(cr);
+        }
+        if (n.shape) paintShape(cr, n);
+        if (n.image) paintImage(cr, n);
+        if (n.text) text_.draw(cr, n.text->paragraph, n.text->measurement, {n.frame.x, n.frame.y});
+        paintChildren(cr, n);
+    }
+
+  private:
+    void paintChildren(cairo_t* cr, const LayoutNode& n) {
+        for (const auto& child : n.children) paintNode(cr, child);
+    }
+
+    void paintShape(cairo_t* cr, const LayoutNode& n) {
+        const ShapeDraw& s = *n.shape;
+        cairo_save(cr);
+        cairo_new_path(cr);
+        appendShapePath(cr, n.frame, s.shape);
+        setSource(cr, s.color.rgba);
+        if (s.stroke) {
+            const StrokeStyle& st = *s.stroke;
+            cairo_set_line_width(cr, st.lineWidth);
+            cairo_set_line_cap(cr, st.lineCap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                                   : st.lineCap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                   : CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(cr, st.lineJoin == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                                    : st.lineJoin == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                     : CAIRO_LINE_JOIN_MITER);
+            cairo_set_miter_limit(cr, st.miterLimit);
+            cairo_set_dash(cr, st.dash.data(), static_cast<int>(st.dash.size()), st.dashPhase);
+            cairo_stroke(cr);
+        } else {
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    }
+
+    void drawImageContent(cairo_t* cr, const ImageDraw& image, Rect frame) {
+        if (image.svg) {
+            image.svg->draw(cr, frame);
+            return;
+        }
+#ifdef WOTD_UI_HAS_RASTER
+        if (image.raster && image.raster->width > 0 && image.raster->height > 0 &&
+            image.raster->argb.size() >=
+                static_cast<std::size_t>(image.raster->width) * image.raster->height) {
+            const RasterImage& raster = *image.raster;
+            SurfacePtr surface(cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(raster.argb.data())),
+                CAIRO_FORMAT_ARGB32, raster.width, raster.height, raster.width * 4));
+            cairo_save(cr);
+            cairo_rectangle(cr, frame.x, frame.y, frame.width, frame.height);
+            cairo_clip(cr);
+            cairo_translate(cr, frame.x, frame.y);
+            cairo_scale(cr, frame.width / raster.width, frame.height / raster.height);
+            cairo_set_source_surface(cr, surface.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+#endif
+    }
+
+    void paintImage(cairo_t* cr, const LayoutNode& n) {
+        const ImageDraw& image = *n.image;
+        if (image.missing) {
+            setSource(cr, ColorCatalog::missingColor);
+            cairo_rectangle(cr, n.frame.x, n.frame.y, n.frame.width, n.frame.height);
+            cairo_fill(cr);
+            return;
+        }
+        if (image.tint) {
+            cairo_push_group(cr);
+            drawImageContent(cr, image, n.frame);
+            cairo_pattern_t* mask = cairo_pop_group(cr);
+            setSource(cr, image.tint->rgba);
+            cairo_mask(cr, mask);
+            cairo_pattern_destroy(mask);
+            return;
+        }
+        drawImageContent(cr, image, n.frame);
+    }
+
+    void paintBlurred(cairo_t* cr, const LayoutNode& n) {
+        const double sigma = *n.blurRadius / 2;
+        double sx = 1, sy = 0;
+        cairo_user_to_device_distance(cr, &sx, &sy);
+        const double scale = std::max(2.0, std::hypot(sx, sy));
+        const double margin = n.blurOpaque ? 0 : 3 * sigma;
+        const Rect region{n.frame.x - margin, n.frame.y - margin, n.frame.width + 2 * margin,
+                          n.frame.height + 2 * margin};
+        const int pw = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
+        const int ph = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
+        SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+        {
+            ContextPtr offscreen(cairo_create(surface.get()));
+            cairo_scale(offscreen.get(), scale, scale);
+            cairo_translate(offscreen.get(), -region.x, -region.y);
+            if (n.blurOpaque) {
+                // Only what lies inside the frame is blurred; the edges are then extended outwards.
+                cairo_rectangle(offscreen.get(), n.frame.x, n.frame.y, n.frame.width, n.frame.height);
+                cairo_clip(offscreen.get());
+            }
+            paintChildren(offscreen.get(), n);
+        }
+        blurSurface(surface.get(), sigma * scale, n.blurOpaque);
+        cairo_save(cr);
+        if (n.blurOpaque) {
+            cairo_rectangle(cr, n.frame.x, n.frame.y, n.frame.width, n.frame.height);
+            cairo_clip(cr);
+        }
+        cairo_translate(cr, region.x, region.y);
+        cairo_scale(cr, 1 / scale, 1 / scale);
+        cairo_set_source_surface(cr, surface.get(), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
+    const PangoText& text_;
+};
+
+cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned int length) {
+    auto* data = static_cast<foundation::Data*>(closure);
+    data->insert(data->end(), bytes, bytes + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+void appendShapePath(cairo_t* cr, Rect r, const Shape& shape) {
+    const double shorter = std::max(0.0, std::min(r.width, r.height));
+    switch (shape.kind) {
+        case ShapeKind::rectangle:
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            return;
+        case ShapeKind::circle:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, r.x + r.width / 2, r.y + r.height / 2, shorter / 2, 0, 2 * pi);
+            cairo_close_path(cr);
+            return;
+        case ShapeKind::capsule:
+            circularRoundedRect(cr, r, shorter / 2);
+            return;
+        case ShapeKind::roundedRectangle: {
+            const double radius = std::clamp(shape.cornerRadius, 0.0, shorter / 2);
+            if (radius <= 0) {
+                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            } else if (shape.style == CornerStyle::continuous && continuousExtent * radius <= shorter / 2) {
+                continuousRoundedRect(cr, r, radius);
+            } else {
+                circularRoundedRect(cr, r, radius);
+            }
+            return;
+        }
+    }
+}
+
+void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text) {
+    Painter painter(text ? *text : PangoText::shared());
+    cairo_save(cr);
+    painter.paintNode(cr, root);
+    cairo_restore(cr);
+}
+
+foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
+    const double scale = options.scale > 0 ? options.scale : 1;
+    const double width = std::max(root.frame.width, 0.0) * scale;
+    const double height = std::max(root.frame.height, 0.0) * scale;
+    foundation::Data data;
+    SurfacePtr surface;
+    switch (options.format) {
+        case OutputFormat::png:
+            surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                     std::max(1, static_cast<int>(std::ceil(width))),
+                                                     std::max(1, static_cast<int>(std::ceil(height)))));
+            break;
+        case OutputFormat::svg:
+            surface.reset(cairo_svg_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
+                                                              std::max(1.0, height)));
+            break;
+        case OutputFormat::pdf:
+            surface.reset(cairo_pdf_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
+                                                              std::max(1.0, height)));
+            break;
+    }
+    {
+        ContextPtr cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), scale, scale);
+        cairo_translate(cr.get(), -root.frame.x, -root.frame.y);
+        if (options.cornerRadius) {
+            appendShapePath(cr.get(), root.frame,
+                            RoundedRectangle(*options.cornerRadius, CornerStyle::continuous));
+            cairo_clip(cr.get());
+        }
+        if (options.backdrop) {
+            setSource(cr.get(), *options.backdrop);
+            cairo_paint(cr.get());
+        }
+        paint(cr.get(), root, options.text);
+    }
+    if (options.format == OutputFormat::png) {
+        cairo_surface_write_to_png_stream(surface.get(), appendToData, &data);
+    } else {
+        cairo_surface_finish(surface.get());
+    }
+    return data;
+}
+
+bool writeFile(const std::filesystem::path& file, const LayoutNode& root, const RenderOptions& options) {
+    const foundation::Data data = render(root, options);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+
+// Painting: a laid-out tree onto a Cairo context or into PNG/SVG/PDF bytes. Painting reads the
+// frames and resolved attributes of the tree and never measures or lays out.
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/foundation/Data.h"
+#include "platform/ui/Layout.h"
+
+typedef struct _cairo cairo_t;
+
+namespace ui {
+
+class PangoText;
+
+enum class OutputFormat { png, svg, pdf };
+
+struct RenderOptions {
+    OutputFormat format = OutputFormat::png;
+    // Pixels per point for PNG; for SVG and PDF the page is this many times the size in points.
+    double scale = 3;
+    // Painted under everything; absent = transparent (PNG/SVG) or blank page (PDF).
+    std::optional<Rgba> backdrop;
+    // Clips the whole picture to a rounded rectangle with continuous corners of this radius.
+    std::optional<double> cornerRadius;
+    // Draws the texts; null = PangoText::shared().
+    const PangoText* text = nullptr;
+};
+
+// Paints `root` into `cr`, whose user space is in points. The context's state is restored on return.
+// Blurs are rendered offscreen at the context's device resolution (at least 2 pixels per point).
+void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text = nullptr);
+
+// The encoded file of the tree's frame (root.frame's size) at options.scale. Never fails for a
+// valid tree; an empty frame gives a 1 × 1 picture.
+foundation::Data render(const LayoutNode& root, const RenderOptions& options = {});
+
+// Writes render() to `file`; false when the file cannot be written.
+bool writeFile(const std::filesystem::path& file, const LayoutNode& root, const RenderOptions& options = {});
+
+// The outline of a shape in `rect` as the current Cairo path (exposed for hit testing and tests).
+void appendShapePath(cairo_t* cr, Rect rect, const Shape& shape);
+
+}  // namespace ui
