@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace foundation {
+
+// The system's random source (the kernel's getrandom), process-wide and thread-safe. Tests may replace
+// the source with a scripted one.
+struct SystemRandom {
+    // 64 random bits from the current source.
+    static std::uint64_t next();
+
+    // A uniformly distributed index in 0 ..< upperBound, without modulo bias: a draw r gives
+    // floor(r * upperBound / 2^64); a draw whose low 64 bits of r * upperBound fall below
+    // 2^64 mod upperBound is rejected and drawn again. Throws std::invalid_argument for upperBound 0.
+    static std::size_t uniformIndex(std::size_t upperBound);
+
+    // Fisher-Yates from the front: each position i from the first to the second-to-last is swapped with a
+    // position drawn uniformly from i to the last. Draws nothing for fewer than two elements.
+    template <typename T>
+    static void shuffle(std::vector<T>& values) {
+        if (values.size() < 2) return;
+        for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+            const std::size_t j = i + uniformIndex(values.size() - i);
+            using std::swap;
+            swap(values[i], values[j]);
+        }
+    }
+
+    // Replaces the source (an empty function restores the system source). The source is called under a
+    // lock, one draw at a time.
+    static void setSource(std::function<std::uint64_t()> source);
+    static void resetSource() { setSource({}); }
+};
+
+}  // namespace foundation
