@@ -8,6 +8,7 @@
 #include <librsvg/rsvg.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -27,6 +27,13 @@ nlohmann::json readJson(const std::string& relativePath) {
     std::ifstream in(assetDir + "/" + relativePath);
     EXPECT_TRUE(in.good()) << relativePath;
     return nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+}
+
+// "#RRGGBBAA" with upper-case digits.
+bool isUpperHexColour(const std::string& s) {
+    return s.size() == 9 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+           });
 }
 
 struct Rgba {
@@ -76,14 +83,13 @@ TEST(AssetFilesTest, ColourCatalogueHasEveryTokenInBothSchemes) {
                                             "clear",
                                             "black"};
     std::set<std::string> found;
-    const std::regex hex("#[0-9A-F]{8}");
     for (const auto& [token, schemes] : colours.items()) {
         found.insert(token);
         ASSERT_TRUE(schemes.is_object()) << token;
         EXPECT_EQ(schemes.size(), 2u) << token;
         for (const char* scheme : {"light", "dark"}) {
             ASSERT_TRUE(schemes.contains(scheme) && schemes[scheme].is_string()) << token << " " << scheme;
-            EXPECT_TRUE(std::regex_match(schemes[scheme].get<std::string>(), hex))
+            EXPECT_TRUE(isUpperHexColour(schemes[scheme].get<std::string>()))
                 << token << " " << scheme << ": " << schemes[scheme];
         }
     }

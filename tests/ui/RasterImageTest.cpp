@@ -160,7 +160,8 @@ Data encodePng(const Picture& p, PngKind kind) {
     return out;
 }
 
-enum class JpegKind { baseline, progressive, gray };
+// adobeCmyk: four-channel CMYK with an Adobe marker, stored inverted as such files are (255 = no ink).
+enum class JpegKind { baseline, progressive, gray, adobeCmyk };
 
 Data encodeJpeg(const Picture& p, JpegKind kind, int quality = 95) {
     jpeg_compress_struct cinfo{};
@@ -172,22 +173,28 @@ Data encodeJpeg(const Picture& p, JpegKind kind, int quality = 95) {
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = p.width;
     cinfo.image_height = p.height;
-    const bool gray = kind == JpegKind::gray;
-    cinfo.input_components = gray ? 1 : 3;
-    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    const bool gray = kind == JpegKind::gray, cmyk = kind == JpegKind::adobeCmyk;
+    cinfo.input_components = gray ? 1 : cmyk ? 4 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    if (!gray) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;  // 4:4:4
+    if (!gray && !cmyk) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;  // 4:4:4
     if (kind == JpegKind::progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(p.width) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height) {
         for (int x = 0; x < p.width; ++x) {
             const std::uint8_t* c = p.at(x, static_cast<int>(cinfo.next_scanline));
-            if (gray)
+            if (gray) {
                 row[x] = c[0];
-            else
+            } else if (cmyk) {
+                const int k = std::max({c[0], c[1], c[2]});  // inverted K: 255 = no black
+                for (int i = 0; i < 3; ++i)
+                    row[x * 4 + i] = static_cast<std::uint8_t>(k ? c[i] * 255 / k : 0);
+                row[x * 4 + 3] = static_cast<std::uint8_t>(k);
+            } else {
                 std::memcpy(&row[x * 3], c, 3);
+            }
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -268,6 +275,7 @@ std::vector<Fixture> everyFormat(const Picture& opaque, const Picture& transluce
         {"png rgb", encodePng(opaque, PngKind::rgb), opaque, 0},
         {"jpeg baseline", encodeJpeg(opaque, JpegKind::baseline), opaque, 12},
         {"jpeg progressive", encodeJpeg(opaque, JpegKind::progressive), opaque, 12},
+        {"jpeg adobe cmyk", encodeJpeg(opaque, JpegKind::adobeCmyk), opaque, 12},
         {"webp lossless", encodeWebP(translucent, WebPKind::lossless), translucent, 0},
         {"webp lossy", encodeWebP(opaque, WebPKind::lossy), opaque, 16},
     };
