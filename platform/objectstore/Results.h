@@ -11,6 +11,7 @@
 
 #include "platform/objectstore/DynamicObject.h"
 #include "platform/objectstore/Error.h"
+#include "platform/objectstore/FieldCodec.h"
 #include "platform/objectstore/Query.h"
 #include "platform/objectstore/Session.h"
 #include "platform/objectstore/Value.h"
@@ -88,6 +89,14 @@ class Results {
         detail::Query q = restartIfLimited();
         q.conditions.push_back(std::move(condition));
         return Results(session_, std::move(q));
+    }
+    // The same for a persisted enumeration, compared by its raw value.
+    template <class E>
+    requires std::is_enum_v<E> Results where(std::string_view property, E equals)
+    const { return where(property, detail::FieldCodec<RawEnum<E>>::toValue(RawEnum<E>(equals))); }
+    template <class E>
+    Results where(std::string_view property, const RawEnum<E>& equals) const {
+        return where(property, detail::FieldCodec<RawEnum<E>>::toValue(equals));
     }
 
     // Input iteration over the objects matching when begin() is called; objects deleted meanwhile are
