@@ -22,15 +22,20 @@ bool insideShape(const Shape& shape, Rect frame, Point p) {
     return inside;
 }
 
-// Whether p falls on n's content as far as shapes go: along a chain of single-child modifiers,
-// a clip or content shape that excludes p excludes it.
-bool hitsContent(const LayoutNode& n, Point p) {
-    if (!n.frame.contains(p)) return false;
-    for (const LayoutNode* at = &n;; at = &at->children.front()) {
+// Whether p falls in a link's area: its frame, moved by the offsets along the chain of single-child
+// modifiers below it, and inside any clip or content shape on that chain.
+bool hitsContent(const LayoutNode& link, Point p) {
+    double dx = 0, dy = 0;
+    for (const LayoutNode* at = &link;; at = &at->children.front()) {
         if (at->clipShape && !insideShape(*at->clipShape, at->frame, p)) return false;
         if (at->contentShape && !insideShape(*at->contentShape, at->frame, p)) return false;
-        if (at->children.size() != 1) return true;
+        if (at->offset) {
+            dx += at->offset->x;
+            dy += at->offset->y;
+        }
+        if (at->children.size() != 1) break;
     }
+    return link.frame.offsetBy(dx, dy).contains(p);
 }
 
 // The innermost link containing p below n, searching front-most children first.

@@ -9,8 +9,8 @@ namespace ui {
 
 // The URL a tap at `point` (points, widget coordinates) opens: the innermost link area whose
 // frame contains the point (among overlapping siblings, the one drawn on top), else the widget URL
-// (the first one in the tree, outermost first), else nothing. A link area whose content is clipped
-// or given a content shape only reacts inside that shape.
+// (the first one in the tree, outermost first), else nothing. A link area moves with the offsets
+// applied to its content, and a clip or content shape on its content limits it to that shape.
 std::optional<std::string> urlAt(const LayoutNode& root, Point point);
 
 // The widget URL of a laid-out tree, if any.

@@ -11,10 +11,7 @@
 #include "platform/ui/ColorCatalog.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/PangoText.h"
-#if __has_include("platform/ui/RasterImage.h")
 #include "platform/ui/RasterImage.h"
-#define WOTD_UI_HAS_RASTER 1
-#endif
 
 namespace ui {
 
@@ -235,12 +232,10 @@ Box::Box(Element element, Inherited inherited, Context& context)
                 notes_.push_back("missing image \"" + *image->name + "\"");
             }
         }
-#ifdef WOTD_UI_HAS_RASTER
         if (image->raster) {
             draw.intrinsicSize = {static_cast<double>(image->raster->width),
                                   static_cast<double>(image->raster->height)};
         }
-#endif
         if (image->tint)
             draw.tint = resolveColor(*image->tint, inherited_.scheme, context_.assets.colors(), notes_);
         image_ = std::move(draw);

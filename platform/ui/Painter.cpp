@@ -15,10 +15,7 @@
 #include "platform/ui/ColorCatalog.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/PangoText.h"
-#if __has_include("platform/ui/RasterImage.h")
 #include "platform/ui/RasterImage.h"
-#define WOTD_UI_HAS_RASTER 1
-#endif
 
 namespace ui {
 
@@ -226,7 +223,6 @@ class Painter {
             image.svg->draw(cr, frame);
             return;
         }
-#ifdef WOTD_UI_HAS_RASTER
         if (image.raster && image.raster->width > 0 && image.raster->height > 0 &&
             image.raster->argb.size() >=
                 static_cast<std::size_t>(image.raster->width) * image.raster->height) {
@@ -245,7 +241,6 @@ class Painter {
             cairo_paint(cr);
             cairo_restore(cr);
         }
-#endif
     }
 
     void paintImage(cairo_t* cr, const LayoutNode& n) {

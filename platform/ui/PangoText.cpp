@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/Assets.h"
 #include "platform/ui/FontCatalog.h"
@@ -75,7 +76,20 @@ void PangoText::LayoutDeleter::operator()(PangoLayout* layout) const {
 
 PangoText::PangoText(const std::filesystem::path& fontsDirectory) {
     config_ = FcConfigCreate();
-    FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(fontsDirectory.c_str()));
+    // File by file rather than FcConfigAppFontAddDir: the directory call also tries to write a
+    // fontconfig cache, which fails (noisily) in a configuration without cache directories.
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fontsDirectory, error)) {
+        const auto extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".otf" || extension == ".ttf" || extension == ".ttc")) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(file.c_str()));
+    }
     fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config_);
     context_ = pango_font_map_create_context(fontMap_);
@@ -217,6 +231,8 @@ TextMeasurement PangoText::measure(const TextParagraph& paragraph, ProposedSize 
     TextMeasurement result;
     result.size = {static_cast<double>(logical.width) / PANGO_SCALE,
                    static_cast<double>(logical.height) / PANGO_SCALE};
+    // Lines are broken with a little slack; the answer stays within the proposal.
+    if (width) result.size.width = std::min(result.size.width, *width);
     result.scale = scale;
     result.wrapWidth = width;
     result.maxLines = maxLines;

@@ -46,8 +46,8 @@ struct TextMeasurement {
 // Text measurement, the one place layout asks how big a text is. A proposed width breaks lines at
 // that width; a proposed height keeps only the lines that fit (at least one). When the text does not
 // fit (more lines than allowed, or a word wider than the width), it shrinks down to its minimum
-// scale factor first and is then cut with "…". The answer's width never exceeds a proposed width
-// unless a single character does.
+// scale factor first and is then cut with "…". The answer's width never exceeds a finite proposed
+// width.
 class TextMeasurer {
   public:
     virtual ~TextMeasurer() = default;
