@@ -154,20 +154,23 @@ struct UserDefaults::Impl {
         if (!typeText) return std::nullopt;
         const std::string_view type(typeText, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
         const int storage = sqlite3_column_type(s, 1);
+        std::optional<Value> result;
         if (type == "data" && storage == SQLITE_BLOB) {
             const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(s, 1));
             const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 1));
-            return Value(Data(bytes, bytes + size));
-        }
-        if (type == "string" && storage == SQLITE_TEXT) {
+            result.emplace(std::in_place_type<Data>, bytes, bytes + size);
+        } else if (type == "string" && storage == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            return Value(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, 1))));
+            result.emplace(std::in_place_type<std::string>, text,
+                           static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+        } else if (type == "bool" && storage == SQLITE_INTEGER) {
+            result.emplace(std::in_place_type<bool>, sqlite3_column_int64(s, 1) != 0);
+        } else if (type == "integer" && storage == SQLITE_INTEGER) {
+            result.emplace(std::in_place_type<std::int64_t>, sqlite3_column_int64(s, 1));
+        } else if (type == "double" && storage == SQLITE_FLOAT) {
+            result.emplace(std::in_place_type<double>, sqlite3_column_double(s, 1));
         }
-        if (type == "bool" && storage == SQLITE_INTEGER) return Value(sqlite3_column_int64(s, 1) != 0);
-        if (type == "integer" && storage == SQLITE_INTEGER)
-            return Value(static_cast<std::int64_t>(sqlite3_column_int64(s, 1)));
-        if (type == "double" && storage == SQLITE_FLOAT) return Value(sqlite3_column_double(s, 1));
-        return std::nullopt;
+        return result;
     }
 
     bool write(std::string_view key, const Value& value) {
