@@ -133,11 +133,18 @@ class Box {
     Box(Element element, Inherited inherited, Context& context);
 
     Size size(ProposedSize proposal);
-    LayoutNode place(Rect rect);
+    // Places the box in `rect`, whose size is what the box answered for `proposal`; the proposal is
+    // replayed so children are placed exactly as they were measured.
+    LayoutNode place(Rect rect, ProposedSize proposal);
 
   private:
+    struct Distribution {
+        std::vector<Size> sizes;
+        std::vector<ProposedSize> proposals;
+    };
     Size compute(ProposedSize proposal);
-    std::vector<Size> distribute(const node::Stack& stack, ProposedSize proposal);
+    Distribution distribute(const node::Stack& stack, ProposedSize proposal);
+    ProposedSize aspectProposal(const node::AspectRatio& aspect, ProposedSize proposal);
     ProposedSize flexibleProposal(const FlexibleFrameOptions& o, ProposedSize proposal) const;
     Rect reachingPastSafeArea(Rect rect, Edges edges) const;
     LayoutNode placeChild(Box& child, Rect container, Alignment alignment, ProposedSize proposal);
@@ -276,7 +283,7 @@ ProposedSize Box::flexibleProposal(const FlexibleFrameOptions& o, ProposedSize p
             clampOne(proposal.height, o.minHeight, o.idealHeight, o.maxHeight)};
 }
 
-std::vector<Size> Box::distribute(const node::Stack& stack, ProposedSize proposal) {
+Box::Distribution Box::distribute(const node::Stack& stack, ProposedSize proposal) {
     const bool vertical = stack.axis == node::Stack::Axis::vertical;
     const std::optional<double> axisProposal = vertical ? proposal.height : proposal.width;
     const std::optional<double> crossProposal = vertical ? proposal.width : proposal.height;
@@ -284,10 +291,10 @@ std::vector<Size> Box::distribute(const node::Stack& stack, ProposedSize proposa
         return vertical ? ProposedSize{crossProposal, axis} : ProposedSize{axis, crossProposal};
     };
     const std::size_t n = children_.size();
-    std::vector<Size> sizes(n);
+    Distribution d{std::vector<Size>(n), std::vector<ProposedSize>(n, make(std::nullopt))};
     if (!axisProposal) {
-        for (std::size_t i = 0; i < n; ++i) sizes[i] = children_[i]->size(make(std::nullopt));
-        return sizes;
+        for (std::size_t i = 0; i < n; ++i) d.sizes[i] = children_[i]->size(d.proposals[i]);
+        return d;
     }
     const double spacing = stack.spacing.value_or(defaultSpacing);
     const double gaps = n > 1 ? spacing * static_cast<double>(n - 1) : 0;
@@ -306,11 +313,12 @@ std::vector<Size> Box::distribute(const node::Stack& stack, ProposedSize proposa
     std::size_t left = n;
     for (std::size_t i : order) {
         const double offer = std::max(0.0, remaining / static_cast<double>(left));
-        sizes[i] = children_[i]->size(make(offer));
-        remaining -= along(sizes[i], vertical);
+        d.proposals[i] = make(offer);
+        d.sizes[i] = children_[i]->size(d.proposals[i]);
+        remaining -= along(d.sizes[i], vertical);
         --left;
     }
-    return sizes;
+    return d;
 }
 
 Size Box::compute(ProposedSize p) {
@@ -326,7 +334,7 @@ Size Box::compute(ProposedSize p) {
             return result;
         }
         const bool vertical = stack->axis == node::Stack::Axis::vertical;
-        const std::vector<Size> sizes = distribute(*stack, p);
+        const std::vector<Size> sizes = distribute(*stack, p).sizes;
         double total = 0, cross = 0;
         for (const auto& s : sizes) {
             total += along(s, vertical);
@@ -404,32 +412,34 @@ Size Box::compute(ProposedSize p) {
         return {std::max(0.0, s.width + in.leading + in.trailing),
                 std::max(0.0, s.height + in.top + in.bottom)};
     }
-    if (const auto* aspect = e.as<node::AspectRatio>()) {
-        double ratio = 1;
-        if (aspect->ratio) {
-            ratio = *aspect->ratio;
-        } else {
-            const Size ideal = child.size({});
-            if (ideal.width > 0 && ideal.height > 0) ratio = ideal.width / ideal.height;
-        }
-        if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
-        Size target;
-        if (!p.width && !p.height) {
-            const Size ideal = child.size({});
-            target = {ideal.width, ideal.width / ratio};
-        } else if (!p.height) {
-            target = {*p.width, *p.width / ratio};
-        } else if (!p.width) {
-            target = {*p.height * ratio, *p.height};
-        } else {
-            const double w = aspect->mode == ContentMode::fit ? std::min(*p.width, *p.height * ratio)
-                                                              : std::max(*p.width, *p.height * ratio);
-            target = {w, w / ratio};
-        }
-        return child.size(proposalOf(target));
-    }
+    if (const auto* aspect = e.as<node::AspectRatio>()) return child.size(aspectProposal(*aspect, p));
     // Every other modifier takes its child's size.
     return child.size(p);
+}
+
+ProposedSize Box::aspectProposal(const node::AspectRatio& aspect, ProposedSize p) {
+    double ratio = 1;
+    if (aspect.ratio) {
+        ratio = *aspect.ratio;
+    } else {
+        const Size ideal = children_.front()->size({});
+        if (ideal.width > 0 && ideal.height > 0) ratio = ideal.width / ideal.height;
+    }
+    if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
+    Size target;
+    if (!p.width && !p.height) {
+        const Size ideal = children_.front()->size({});
+        target = {ideal.width, ideal.width / ratio};
+    } else if (!p.height) {
+        target = {*p.width, *p.width / ratio};
+    } else if (!p.width) {
+        target = {*p.height * ratio, *p.height};
+    } else {
+        const double w = aspect.mode == ContentMode::fit ? std::min(*p.width, *p.height * ratio)
+                                                         : std::max(*p.width, *p.height * ratio);
+        target = {w, w / ratio};
+    }
+    return proposalOf(target);
 }
 
 Rect Box::reachingPastSafeArea(Rect rect, Edges edges) const {
@@ -457,23 +467,23 @@ LayoutNode Box::node(std::string type, Rect rect) const {
 LayoutNode Box::placeChild(Box& child, Rect container, Alignment alignment, ProposedSize proposal) {
     const Size s = child.size(proposal);
     const Point origin = aligned(container, s, alignment);
-    return child.place({origin.x, origin.y, s.width, s.height});
+    return child.place({origin.x, origin.y, s.width, s.height}, proposal);
 }
 
-LayoutNode Box::place(Rect rect) {
+LayoutNode Box::place(Rect rect, ProposedSize proposal) {
     const Element& e = element_;
-    const ProposedSize here = proposalOf(rect.size());
 
     if (const auto* stack = e.as<node::Stack>()) {
         if (stack->axis == node::Stack::Axis::layered) {
             LayoutNode n = node("ZStack", rect);
             const Alignment alignment{stack->horizontal, stack->vertical};
-            for (auto& child : children_) n.children.push_back(placeChild(*child, rect, alignment, here));
+            for (auto& child : children_) n.children.push_back(placeChild(*child, rect, alignment, proposal));
             return n;
         }
         const bool vertical = stack->axis == node::Stack::Axis::vertical;
         LayoutNode n = node(vertical ? "VStack" : "HStack", rect);
-        const std::vector<Size> sizes = distribute(*stack, here);
+        const Distribution d = distribute(*stack, proposal);
+        const std::vector<Size>& sizes = d.sizes;
         const double spacing = stack->spacing.value_or(defaultSpacing);
         double position = vertical ? rect.y : rect.x;
         for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -488,14 +498,15 @@ LayoutNode Box::place(Rect rect) {
                 const Point origin = aligned({position, rect.y, s.width, rect.height}, s, a);
                 slot = {position, origin.y, s.width, s.height};
             }
-            n.children.push_back(children_[i]->place(slot));
+            n.children.push_back(children_[i]->place(slot, d.proposals[i]));
             position += along(s, vertical) + spacing;
         }
         return n;
     }
     if (e.as<node::Group>()) {
         LayoutNode n = node("Group", rect);
-        for (auto& child : children_) n.children.push_back(placeChild(*child, rect, Alignment::center, here));
+        for (auto& child : children_)
+            n.children.push_back(placeChild(*child, rect, Alignment::center, proposal));
         return n;
     }
     if (e.as<node::Spacer>()) return node("Spacer", rect);
@@ -509,16 +520,7 @@ LayoutNode Box::place(Rect rect) {
     }
     if (paragraph_) {
         LayoutNode n = node("Text", rect);
-        // Prefer the measurement that produced this size, so the lines drawn are the lines measured.
-        std::optional<TextMeasurement> chosen;
-        for (auto it = measurements_.rbegin(); it != measurements_.rend(); ++it) {
-            if (std::abs(it->second.size.width - rect.width) < edgeSlack &&
-                std::abs(it->second.size.height - rect.height) < edgeSlack) {
-                chosen = it->second;
-                break;
-            }
-        }
-        n.text = TextDraw{*paragraph_, chosen ? *chosen : measureText(here)};
+        n.text = TextDraw{*paragraph_, measureText(proposal)};
         return n;
     }
     if (image_) {
@@ -547,7 +549,8 @@ LayoutNode Box::place(Rect rect) {
             forContent.axis = StackAxis::none;
             children_.clear();
             children_.push_back(std::make_unique<Box>(reader->content(rect.size()), forContent, context_));
-            n.children.push_back(placeChild(*children_.front(), rect, Alignment::topLeading, here));
+            n.children.push_back(
+                placeChild(*children_.front(), rect, Alignment::topLeading, proposalOf(rect.size())));
         }
         return n;
     }
@@ -557,14 +560,15 @@ LayoutNode Box::place(Rect rect) {
     if (const auto* frame = e.as<node::Frame>()) {
         LayoutNode n = node("Frame", rect);
         const auto& o = frame->options;
-        n.children.push_back(placeChild(child, rect, o.alignment,
-                                        {o.width ? o.width : here.width, o.height ? o.height : here.height}));
+        n.children.push_back(
+            placeChild(child, rect, o.alignment,
+                       {o.width ? o.width : proposal.width, o.height ? o.height : proposal.height}));
         return n;
     }
     if (const auto* flexible = e.as<node::FlexibleFrame>()) {
         LayoutNode n = node("FlexibleFrame", rect);
-        n.children.push_back(
-            placeChild(child, rect, flexible->options.alignment, flexibleProposal(flexible->options, here)));
+        n.children.push_back(placeChild(child, rect, flexible->options.alignment,
+                                        flexibleProposal(flexible->options, proposal)));
         return n;
     }
     if (const auto* padding = e.as<node::Padding>()) {
@@ -573,14 +577,15 @@ LayoutNode Box::place(Rect rect) {
         const auto& in = padding->insets;
         const Rect inner{rect.x + in.leading, rect.y + in.top, rect.width - in.leading - in.trailing,
                          rect.height - in.top - in.bottom};
-        n.children.push_back(placeChild(child, inner, Alignment::center,
-                                        {std::max(0.0, inner.width), std::max(0.0, inner.height)}));
+        n.children.push_back(placeChild(
+            child, inner, Alignment::center,
+            {inset(proposal.width, in.leading + in.trailing), inset(proposal.height, in.top + in.bottom)}));
         return n;
     }
     if (const auto* offset = e.as<node::Offset>()) {
         LayoutNode n = node("Offset", rect);
         n.offset = Point{offset->x, offset->y};
-        n.children.push_back(child.place(rect.offsetBy(offset->x, offset->y)));
+        n.children.push_back(child.place(rect.offsetBy(offset->x, offset->y), proposal));
         return n;
     }
     if (const auto* background = e.as<node::Background>()) {
@@ -590,13 +595,13 @@ LayoutNode Box::place(Rect rect) {
             placeChild(*secondary_, area, background->options.alignment, proposalOf(area.size()));
         behind.role = "background";
         n.children.push_back(std::move(behind));
-        n.children.push_back(child.place(rect));
+        n.children.push_back(child.place(rect, proposal));
         return n;
     }
     if (const auto* overlay = e.as<node::Overlay>()) {
         LayoutNode n = node("Overlay", rect);
-        n.children.push_back(child.place(rect));
-        LayoutNode front = placeChild(*secondary_, rect, overlay->alignment, here);
+        n.children.push_back(child.place(rect, proposal));
+        LayoutNode front = placeChild(*secondary_, rect, overlay->alignment, proposalOf(rect.size()));
         front.role = "overlay";
         n.children.push_back(std::move(front));
         return n;
@@ -604,26 +609,28 @@ LayoutNode Box::place(Rect rect) {
     if (const auto* container = e.as<node::ContainerBackground>()) {
         LayoutNode n = node("ContainerBackground", rect);
         if (secondary_) {
-            LayoutNode behind = placeChild(*secondary_, rect, container->alignment, here);
+            LayoutNode behind = placeChild(*secondary_, rect, container->alignment, proposalOf(rect.size()));
             behind.role = "background";
             n.children.push_back(std::move(behind));
         } else if (!context_.containerBackground) {
             context_.containerBackground = *container->content;
             context_.containerBackgroundAlignment = container->alignment;
         }
-        n.children.push_back(child.place(rect));
+        n.children.push_back(child.place(rect, proposal));
         return n;
     }
     if (const auto* ignores = e.as<node::IgnoresSafeArea>()) {
         const Rect area = reachingPastSafeArea(rect, ignores->edges);
         LayoutNode n = node("IgnoresSafeArea", area);
         n.ignoredSafeAreaEdges = ignores->edges;
-        n.children.push_back(placeChild(child, area, Alignment::center, proposalOf(area.size())));
+        n.children.push_back(area == rect
+                                 ? child.place(rect, proposal)
+                                 : placeChild(child, area, Alignment::center, proposalOf(area.size())));
         return n;
     }
-    if (e.as<node::AspectRatio>()) {
+    if (const auto* aspect = e.as<node::AspectRatio>()) {
         LayoutNode n = node("AspectRatio", rect);
-        n.children.push_back(child.place(rect));
+        n.children.push_back(child.place(rect, aspectProposal(*aspect, proposal)));
         return n;
     }
 
@@ -657,7 +664,7 @@ LayoutNode Box::place(Rect rect) {
     } else if (e.as<node::Style>()) {
         n.type = "TextStyle";
     }
-    n.children.push_back(child.place(rect));
+    n.children.push_back(child.place(rect, proposal));
     return n;
 }
 
@@ -689,8 +696,9 @@ LayoutNode layout(const Element& element, Rect bounds, const Environment& enviro
     Context context{environment, s.assets, s.measurer, bounds, bounds};
     context.hostsContainerBackground = false;
     Box root(element, Inherited{{}, environment.colorScheme, StackAxis::none}, context);
-    const Size size = root.size(proposalOf(bounds.size()));
-    return root.place({bounds.x, bounds.y, size.width, size.height});
+    const ProposedSize proposal = proposalOf(bounds.size());
+    const Size size = root.size(proposal);
+    return root.place({bounds.x, bounds.y, size.width, size.height}, proposal);
 }
 
 Size sizeThatFits(const Element& element, ProposedSize proposal, const Environment& environment,
@@ -728,15 +736,17 @@ LayoutNode layoutWidget(const Element& content, const Environment& environment, 
     root.colorScheme = scheme;
 
     Box box(content, Inherited{{}, scheme, StackAxis::none}, context);
-    const Size size = box.size(proposalOf(contentRect.size()));
+    const ProposedSize proposal = proposalOf(contentRect.size());
+    const Size size = box.size(proposal);
     const Point origin = aligned(contentRect, size, Alignment::center);
-    LayoutNode placed = box.place({origin.x, origin.y, size.width, size.height});
+    LayoutNode placed = box.place({origin.x, origin.y, size.width, size.height}, proposal);
 
     if (context.containerBackground) {
         Box background(*context.containerBackground, Inherited{{}, scheme, StackAxis::none}, context);
-        const Size bgSize = background.size(proposalOf(widget.size()));
+        const ProposedSize bgProposal = proposalOf(widget.size());
+        const Size bgSize = background.size(bgProposal);
         const Point bgOrigin = aligned(widget, bgSize, context.containerBackgroundAlignment);
-        LayoutNode bg = background.place({bgOrigin.x, bgOrigin.y, bgSize.width, bgSize.height});
+        LayoutNode bg = background.place({bgOrigin.x, bgOrigin.y, bgSize.width, bgSize.height}, bgProposal);
         bg.role = "containerBackground";
         root.children.push_back(std::move(bg));
     }
