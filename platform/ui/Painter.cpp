@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -267,16 +268,21 @@ class Painter {
         const double sigma = *n.blurRadius / 2;
         double sx = 1, sy = 0;
         cairo_user_to_device_distance(cr, &sx, &sy);
-        const double scale = std::max(2.0, std::hypot(sx, sy));
+        const double device = std::max(1.0, std::hypot(sx, sy));
+        // A wide blur removes all detail finer than its deviation, so it is computed on a coarser
+        // grid (about 8 pixels per deviation) and scaled up smoothly: same picture, far fewer pixels.
+        const double resolution = std::clamp(8 / sigma, 0.25, device);
         const double margin = n.blurOpaque ? 0 : 3 * sigma;
         const Rect region{n.frame.x - margin, n.frame.y - margin, n.frame.width + 2 * margin,
                           n.frame.height + 2 * margin};
-        const int pw = std::max(1, static_cast<int>(std::ceil(region.width * scale)));
-        const int ph = std::max(1, static_cast<int>(std::ceil(region.height * scale)));
+        if (region.width <= 0 || region.height <= 0) return;
+        const int pw = std::max(1, static_cast<int>(std::ceil(region.width * resolution)));
+        const int ph = std::max(1, static_cast<int>(std::ceil(region.height * resolution)));
+        const double scaleX = pw / region.width, scaleY = ph / region.height;
         SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
         {
             ContextPtr offscreen(cairo_create(surface.get()));
-            cairo_scale(offscreen.get(), scale, scale);
+            cairo_scale(offscreen.get(), scaleX, scaleY);
             cairo_translate(offscreen.get(), -region.x, -region.y);
             if (n.blurOpaque) {
                 // Only what lies inside the frame is blurred; the edges are then extended outwards.
@@ -285,15 +291,17 @@ class Painter {
             }
             paintChildren(offscreen.get(), n);
         }
-        blurSurface(surface.get(), sigma * scale, n.blurOpaque);
+        blurSurface(surface.get(), sigma * resolution, n.blurOpaque);
         cairo_save(cr);
         if (n.blurOpaque) {
             cairo_rectangle(cr, n.frame.x, n.frame.y, n.frame.width, n.frame.height);
             cairo_clip(cr);
         }
         cairo_translate(cr, region.x, region.y);
-        cairo_scale(cr, 1 / scale, 1 / scale);
+        cairo_scale(cr, 1 / scaleX, 1 / scaleY);
         cairo_set_source_surface(cr, surface.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), n.blurOpaque ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
         cairo_paint(cr);
         cairo_restore(cr);
     }
@@ -305,6 +313,57 @@ cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned 
     auto* data = static_cast<foundation::Data*>(closure);
     data->insert(data->end(), bytes, bytes + length);
     return CAIRO_STATUS_SUCCESS;
+}
+
+// PNG through libpng at its fastest compression: a widget picture is written once and read by
+// people, so encoding time matters more than a few percent of file size. Straight RGBA, 8 bits.
+bool encodePng(cairo_surface_t* surface, foundation::Data& out) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> rgba(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, pixels + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
+            const uint32_t a = p >> 24;
+            png_byte* o = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t v = (p >> (16 - 8 * c)) & 0xff;
+                o[c] = static_cast<png_byte>(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+            }
+            o[3] = static_cast<png_byte>(a);
+        }
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = &rgba[static_cast<std::size_t>(y) * width * 4];
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep bytes, png_size_t length) {
+            auto* data = static_cast<foundation::Data*>(png_get_io_ptr(p));
+            data->insert(data->end(), bytes, bytes + length);
+        },
+        nullptr);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 }  // namespace
@@ -381,7 +440,10 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
         paint(cr.get(), root, options.text);
     }
     if (options.format == OutputFormat::png) {
-        cairo_surface_write_to_png_stream(surface.get(), appendToData, &data);
+        if (!encodePng(surface.get(), data)) {
+            data.clear();
+            cairo_surface_write_to_png_stream(surface.get(), appendToData, &data);
+        }
     } else {
         cairo_surface_finish(surface.get());
     }

@@ -209,7 +209,7 @@ TextMeasurement PangoText::measure(const TextParagraph& paragraph, ProposedSize 
         } else {
             double low = minimumScale, high = 1;
             Fit lowFit = atMinimum;
-            for (int i = 0; i < 12; ++i) {
+            for (int i = 0; i < 8; ++i) {
                 const double middle = (low + high) / 2;
                 Fit middleFit = fitAt(middle);
                 if (middleFit.fits) {
