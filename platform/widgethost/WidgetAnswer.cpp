@@ -1,0 +1,32 @@
+#include "platform/widgethost/WidgetAnswer.h"
+
+namespace widgethost {
+
+std::string_view name(RequestKind request) {
+    switch (request) {
+        case RequestKind::placeholder:
+            return "placeholder";
+        case RequestKind::snapshot:
+            return "snapshot";
+        case RequestKind::timeline:
+            return "timeline";
+    }
+    return "placeholder";
+}
+
+nlohmann::json toJSON(const WidgetAnswer& answer) {
+    nlohmann::json json = {
+        {"kind", answer.kind},
+        {"family", name(answer.family)},
+        {"request", name(answer.request)},
+        {"status", name(answer.status)},
+    };
+    nlohmann::json entries = nlohmann::json::array();
+    for (const AnyEntry& entry : answer.entries) entries.push_back(entry.json());
+    json["entries"] = std::move(entries);
+    if (answer.policy) json["policy"] = toJSON(*answer.policy);
+    if (answer.status == RequestStatus::threw) json["error"] = answer.error;
+    return json;
+}
+
+}  // namespace widgethost
