@@ -29,6 +29,15 @@ WidgetAnswer AnyWidget::timeline(const Intent& intent, const TimelineProviderCon
     return answer;
 }
 
+ui::Environment AnyWidget::environment(ui::Environment host) const {
+    if (contentMarginsDisabled_) host.contentMargins = {};
+    return host;
+}
+
+std::optional<ui::Element> AnyWidget::render(const AnyEntry& entry, const ui::Environment& host) const {
+    return model_->render(entry, environment(host));
+}
+
 nlohmann::json toJSON(const AnyWidget& widget) {
     nlohmann::json families = nlohmann::json::array();
     for (WidgetFamily family : widget.supportedFamilies()) families.push_back(name(family));

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/Element.h"
+#include "platform/ui/Environment.h"
 #include "platform/widgethost/AnyEntry.h"
 #include "platform/widgethost/Intent.h"
 #include "platform/widgethost/IntentConfiguration.h"
@@ -53,6 +56,14 @@ class AnyWidget {
     WidgetAnswer snapshot(const Intent& intent, const TimelineProviderContext& context) const;
     WidgetAnswer timeline(const Intent& intent, const TimelineProviderContext& context) const;
 
+    // The environment the widget's content is built and laid out in: the host's, with the content
+    // margins cleared when the widget disabled them.
+    ui::Environment environment(ui::Environment host) const;
+
+    // The view of an entry this widget answered, built by its content step in environment(host).
+    // Nothing when the entry is of another widget's entry type. Exceptions of the content step propagate.
+    std::optional<ui::Element> render(const AnyEntry& entry, const ui::Environment& host) const;
+
   private:
     struct Concept {
         virtual ~Concept() = default;
@@ -62,6 +73,8 @@ class AnyWidget {
                               WidgetAnswer& answer) const = 0;
         virtual void timeline(const Intent& intent, const TimelineProviderContext& context,
                               WidgetAnswer& answer) const = 0;
+        virtual std::optional<ui::Element> render(const AnyEntry& entry,
+                                                  const ui::Environment& environment) const = 0;
     };
 
     template <TimelineProvider P>
@@ -102,6 +115,13 @@ class AnyWidget {
             if (!result.value) return;
             for (Entry& entry : result.value->entries) answer.entries.emplace_back(std::move(entry));
             answer.policy = result.value->policy;
+        }
+
+        std::optional<ui::Element> render(const AnyEntry& entry,
+                                          const ui::Environment& environment) const override {
+            const Entry* typed = entry.get<Entry>();
+            if (!typed) return std::nullopt;
+            return configuration.content(*typed, environment);
         }
 
         static void fill(ProviderAnswer<Entry>&& result, WidgetAnswer& answer) {

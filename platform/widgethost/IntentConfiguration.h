@@ -1,9 +1,13 @@
 #pragma once
 
+#include <concepts>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Element.h"
+#include "platform/ui/Environment.h"
 #include "platform/widgethost/Intent.h"
 #include "platform/widgethost/LocalizedStringKey.h"
 #include "platform/widgethost/TimelineProvider.h"
@@ -18,18 +22,27 @@ struct IntentTypeTag {};
 template <WidgetIntent I>
 inline constexpr IntentTypeTag<I> intentType{};
 
-// A widget configured through an intent: its kind, the provider answering the host, and what the
-// gallery shows. The modifiers return a changed copy, so a declaration reads as one chain.
+// The content step of a widget: builds the entry's view, from the entry alone or from the entry and
+// the environment the host renders in (family, size, colour scheme, OS version, ...).
+template <class F, class Entry>
+concept WidgetContent =
+    std::invocable<const F&, const Entry&, const ui::Environment&> || std::invocable<const F&, const Entry&>;
+
+// A widget configured through an intent: its kind, the provider answering the host, the content step,
+// and what the gallery shows. The modifiers return a changed copy, so a declaration reads as one chain.
 template <TimelineProvider Provider>
 struct IntentConfiguration {
     using Entry = typename Provider::Entry;
     using Intent = typename Provider::Intent;
+    using Content = std::function<ui::Element(const Entry&, const ui::Environment&)>;
 
-    IntentConfiguration(std::string kind, IntentTypeTag<Intent>, Provider provider)
-        : kind(std::move(kind)), provider(std::move(provider)) {}
+    template <WidgetContent<Entry> F>
+    IntentConfiguration(std::string kind, IntentTypeTag<Intent>, Provider provider, F content)
+        : kind(std::move(kind)), provider(std::move(provider)), content(makeContent(std::move(content))) {}
 
     std::string kind;  // identity under which the host tracks placed widgets and reloads timelines
     Provider provider;
+    Content content;
     bool contentMarginsAreDisabled = false;  // the view draws to the widget's edges
     LocalizedStringKey displayNameKey;       // gallery name
     LocalizedStringKey descriptionKey;       // gallery description
@@ -68,9 +81,23 @@ struct IntentConfiguration {
         families = std::move(list);
         return std::move(*this);
     }
+
+  private:
+    template <class F>
+    static Content makeContent(F f) {
+        if constexpr (std::invocable<const F&, const Entry&, const ui::Environment&>) {
+            return [f = std::move(f)](const Entry& entry, const ui::Environment& environment) -> ui::Element {
+                return f(entry, environment);
+            };
+        } else {
+            return [f = std::move(f)](const Entry& entry, const ui::Environment&) -> ui::Element {
+                return f(entry);
+            };
+        }
+    }
 };
 
-template <WidgetIntent I, TimelineProvider P>
-IntentConfiguration(std::string, IntentTypeTag<I>, P) -> IntentConfiguration<P>;
+template <WidgetIntent I, TimelineProvider P, class F>
+IntentConfiguration(std::string, IntentTypeTag<I>, P, F) -> IntentConfiguration<P>;
 
 }  // namespace widgethost

@@ -1,13 +1,14 @@
 #include "platform/widgethost/TimelineReloadPolicy.h"
 
-#include "platform/widgethost/DateText.h"
+#include "platform/foundation/ISO8601.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace widgethost {
 
 nlohmann::json toJSON(const TimelineReloadPolicy& policy) {
     switch (policy.kind) {
         case TimelineReloadPolicy::Kind::after:
-            return {{"after", dateText(policy.date)}};
+            return {{"after", foundation::formatISO8601(policy.date, foundation::TimeZone::current())}};
         case TimelineReloadPolicy::Kind::never:
             return "never";
         case TimelineReloadPolicy::Kind::atEnd:

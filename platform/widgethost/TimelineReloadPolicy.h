@@ -26,7 +26,7 @@ struct TimelineReloadPolicy {
     }
 };
 
-// {"after": "<ISO 8601 date with the device zone's offset>"}, "atEnd" or "never".
+// {"after": "<ISO 8601 date in the device zone (TimeZone::current()), with its offset>"}, "atEnd" or "never".
 nlohmann::json toJSON(const TimelineReloadPolicy& policy);
 
 }  // namespace widgethost

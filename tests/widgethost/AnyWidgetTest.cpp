@@ -11,6 +11,18 @@ using fake::NoteProvider;
 
 namespace {
 
+struct OtherEntry {
+    foundation::Date date;
+};
+nlohmann::json toJSON(const OtherEntry&) {
+    return nlohmann::json::object();
+}
+
+std::string textOf(const ui::Element& element) {
+    const auto* text = element.as<ui::node::Text>();
+    return text && !text->runs.empty() ? text->runs[0].content : "<not a text>";
+}
+
 class OtherIntent : public Intent {
   public:
     OtherIntent() = default;
@@ -18,7 +30,7 @@ class OtherIntent : public Intent {
 };
 
 AnyWidget noteWidget() {
-    return IntentConfiguration("NoteWidget", intentType<NoteIntent>, NoteProvider{})
+    return IntentConfiguration("NoteWidget", intentType<NoteIntent>, NoteProvider{}, fake::noteView)
         .contentMarginsDisabled()
         .configurationDisplayName("Notes")
         .description("Shows a note.")
@@ -43,6 +55,7 @@ TEST(AnyWidget, ListsWhatTheConfigurationDeclares) {
 }
 
 TEST(AnyWidget, AnswersAllThreeRequestsAsJSON) {
+    const fake::DeviceZone zone("GMT");
     const AnyWidget widget = noteWidget();
     const TimelineProviderContext context{WidgetFamily::systemSmall, {170, 170}, false};
 
@@ -96,4 +109,38 @@ TEST(AnyWidget, MakesIntentsOfItsTypeFromArchives) {
 
     const std::unique_ptr<Intent> restored = widget.makeIntent(noteIntent("kept").archive());
     EXPECT_EQ(toJSON(widget.snapshot(*restored, {})).at("entries")[0].at("text"), "kept");
+}
+
+TEST(AnyWidget, RendersTheTypedEntryInTheHostEnvironment) {
+    const AnyWidget widget = noteWidget();
+    const WidgetAnswer answer = widget.timeline(noteIntent("typed"), {WidgetFamily::systemSmall});
+    ASSERT_EQ(answer.entries.size(), 2u);
+    ui::Environment environment;
+    environment.family = "accessoryRectangular";
+    const std::optional<ui::Element> view = widget.render(answer.entries[1], environment);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(textOf(*view), "accessoryRectangular: typed later");
+
+    EXPECT_EQ(widget.render(AnyEntry(OtherEntry{}), environment), std::nullopt);
+}
+
+TEST(AnyWidget, ContentMayIgnoreTheEnvironment) {
+    const AnyWidget widget =
+        IntentConfiguration("Plain", intentType<NoteIntent>, NoteProvider{},
+                            [](const NoteEntry& entry) { return ui::Text::verbatim(entry.text); });
+    const WidgetAnswer answer = widget.placeholder({});
+    ASSERT_TRUE(answer.answered());
+    const auto view = widget.render(answer.entries[0], {});
+    ASSERT_TRUE(view);
+    EXPECT_EQ(textOf(*view), "placeholder");
+}
+
+TEST(AnyWidget, DisabledContentMarginsAreClearedFromTheEnvironment) {
+    ui::Environment host;
+    host.contentMargins = {16, 16, 16, 16};
+    EXPECT_EQ(noteWidget().environment(host).contentMargins, ui::EdgeInsets{});
+
+    const AnyWidget keeping =
+        IntentConfiguration("Margins", intentType<NoteIntent>, NoteProvider{}, fake::noteView);
+    EXPECT_EQ(keeping.environment(host).contentMargins, host.contentMargins);
 }

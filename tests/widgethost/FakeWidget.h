@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Date.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/Environment.h"
 #include "platform/widgethost/Intent.h"
 #include "platform/widgethost/Timeline.h"
 #include "platform/widgethost/TimelineProvider.h"
@@ -59,6 +62,25 @@ struct NoteProvider {
             {{{now, intent.note, family}, {now.addingTimeInterval(3600), intent.note + " later", family}},
              widgethost::TimelineReloadPolicy::after(now.addingTimeInterval(7200))});
     }
+};
+
+// Shows the entry's text, prefixed by the family the host renders in.
+inline ui::Element noteView(const NoteEntry& entry, const ui::Environment& environment) {
+    return ui::Text::verbatim(environment.family + ": " + entry.text);
+}
+
+// Makes `identifier` the device zone for the lifetime of the object.
+class DeviceZone {
+  public:
+    explicit DeviceZone(const char* identifier) : previous_(foundation::TimeZone::current()) {
+        foundation::TimeZone::setCurrent(*foundation::TimeZone::named(identifier));
+    }
+    ~DeviceZone() { foundation::TimeZone::setCurrent(previous_); }
+    DeviceZone(const DeviceZone&) = delete;
+    DeviceZone& operator=(const DeviceZone&) = delete;
+
+  private:
+    foundation::TimeZone previous_;
 };
 
 }  // namespace fake

@@ -2,18 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/widgethost/DateText.h"
+#include "FakeWidget.h"
 
 using foundation::Date;
 using widgethost::TimelineReloadPolicy;
 
 TEST(TimelineReloadPolicy, JSONForms) {
+    const fake::DeviceZone zone("GMT");
     // 2024-03-05T15:00:00Z
     EXPECT_EQ(toJSON(TimelineReloadPolicy::after(Date::fromUnix(1709650800))),
               nlohmann::json({{"after", "2024-03-05T15:00:00+00:00"}}));
     EXPECT_EQ(toJSON(TimelineReloadPolicy::atEnd()), nlohmann::json("atEnd"));
     EXPECT_EQ(toJSON(TimelineReloadPolicy::never()), nlohmann::json("never"));
     EXPECT_EQ(toJSON(TimelineReloadPolicy{}), nlohmann::json("atEnd"));
+}
+
+TEST(TimelineReloadPolicy, AfterDateIsWrittenInTheDeviceZone) {
+    const std::tuple<const char*, double, const char*> cases[] = {
+        {"Europe/Berlin", 1709650800, "2024-03-05T16:00:00+01:00"},
+        {"Europe/Berlin", 1719849600, "2024-07-01T18:00:00+02:00"},  // 2024-07-01T16:00:00Z
+        {"Asia/Kolkata", 1709650800, "2024-03-05T20:30:00+05:30"},
+        {"America/New_York", 1709650800, "2024-03-05T10:00:00-05:00"},
+    };
+    for (const auto& [identifier, seconds, text] : cases) {
+        const fake::DeviceZone zone(identifier);
+        EXPECT_EQ(toJSON(TimelineReloadPolicy::after(Date::fromUnix(seconds))),
+                  nlohmann::json({{"after", text}}))
+            << identifier << " " << seconds;
+    }
 }
 
 TEST(TimelineReloadPolicy, EqualityComparesTheDateOnlyForAfter) {
@@ -24,17 +40,4 @@ TEST(TimelineReloadPolicy, EqualityComparesTheDateOnlyForAfter) {
     EXPECT_NE(TimelineReloadPolicy::after(Date::fromUnix(0)), TimelineReloadPolicy::atEnd());
     EXPECT_EQ((TimelineReloadPolicy{TimelineReloadPolicy::Kind::never, Date::fromUnix(5)}),
               TimelineReloadPolicy::never());
-}
-
-TEST(DateText, FormatsWholeSecondsInUTC) {
-    const std::pair<double, const char*> cases[] = {
-        {0, "1970-01-01T00:00:00+00:00"},
-        {1709650800, "2024-03-05T15:00:00+00:00"},
-        {1709650800.999, "2024-03-05T15:00:00+00:00"},
-        {1709251199, "2024-02-29T23:59:59+00:00"},
-        {-0.5, "1969-12-31T23:59:59+00:00"},
-        {4102444800, "2100-01-01T00:00:00+00:00"},
-    };
-    for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(widgethost::dateText(Date::fromUnix(seconds)), text) << seconds;
 }

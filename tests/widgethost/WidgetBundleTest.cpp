@@ -11,7 +11,7 @@ namespace {
 struct HomeNote {
     std::string kind = "HomeNote";
     IntentConfiguration<fake::NoteProvider> body() const {
-        return IntentConfiguration(kind, intentType<fake::NoteIntent>, fake::NoteProvider{})
+        return IntentConfiguration(kind, intentType<fake::NoteIntent>, fake::NoteProvider{}, fake::noteView)
             .configurationDisplayName("Home note");
     }
 };
@@ -19,7 +19,7 @@ struct HomeNote {
 struct LockNote {
     std::string kind = "LockNote";
     IntentConfiguration<fake::NoteProvider> body() const {
-        return IntentConfiguration(kind, intentType<fake::NoteIntent>, fake::NoteProvider{})
+        return IntentConfiguration(kind, intentType<fake::NoteIntent>, fake::NoteProvider{}, fake::noteView)
             .supportedFamilies({WidgetFamily::accessoryRectangular});
     }
 };
@@ -72,7 +72,8 @@ TEST(WidgetBundle, MainReturnsWhenNoLoopIsInstalled) {
 }
 
 TEST(IntentConfiguration, ModifiersChangeACopyAndKeepTheDefaults) {
-    const auto base = IntentConfiguration("K", intentType<fake::NoteIntent>, fake::NoteProvider{});
+    const auto base =
+        IntentConfiguration("K", intentType<fake::NoteIntent>, fake::NoteProvider{}, fake::noteView);
     EXPECT_FALSE(base.contentMarginsAreDisabled);
     EXPECT_EQ(base.families, (std::vector{WidgetFamily::systemSmall, WidgetFamily::systemMedium,
                                           WidgetFamily::systemLarge}));
