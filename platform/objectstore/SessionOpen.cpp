@@ -380,7 +380,14 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
         c.exec("PRAGMA foreign_keys = ON");
         const Outcome outcome = prepare(session, config, true);
         if (outcome == Outcome::ready) {
-            if (!config.readOnly) setWalMode(c);
+            if (!config.readOnly) {
+                // Best effort for files another program created in rollback-journal mode: switching needs a
+                // moment without other connections, and the file is usable either way.
+                try {
+                    setWalMode(c);
+                } catch (const Error&) {
+                }
+            }
             compactIfAsked(c, config);
             if (auto key = verifiedKey(file, config.schemaVersion, print))
                 VerifiedFiles::shared().insert(*key);

@@ -57,11 +57,14 @@ struct Value {
 
     bool isNull() const { return std::holds_alternative<std::monostate>(v); }
 
-    // The value when it is of kind T, nullptr otherwise.
+    // The value when it is of kind T, nullptr otherwise. Not on temporaries (the pointer would dangle):
+    // keep the Value first, e.g. `const Value name = object.get("name");`.
     template <class T>
-    const T* get() const {
+    const T* get() const& {
         return std::get_if<T>(&v);
     }
+    template <class T>
+    const T* get() const&& = delete;
 
     // Short name of the kind ("null", "integer", "text", ...), for messages.
     std::string_view kindName() const;
