@@ -105,7 +105,12 @@ PangoText::PangoText(const std::filesystem::path& fontsDirectory) {
 
 PangoText::~PangoText() {
     if (context_) g_object_unref(context_);
-    if (fontMap_) g_object_unref(fontMap_);
+    // Fonts and fontsets cached by the map hold references to it; shutting it down drops them, so
+    // the map and its fontconfig configuration are really released.
+    if (fontMap_) {
+        pango_fc_font_map_shutdown(PANGO_FC_FONT_MAP(fontMap_));
+        g_object_unref(fontMap_);
+    }
     if (config_) FcConfigDestroy(config_);
 }
 
