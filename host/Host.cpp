@@ -1,0 +1,93 @@
+#include "host/Host.h"
+
+#include <exception>
+#include <map>
+
+#include "host/AppCommands.h"
+#include "host/Options.h"
+#include "host/WidgetCommands.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* generalHelp =
+    R"(usage: widget-host [global options] COMMAND [arguments]
+
+Global options (accepted before or after the command):
+  --containers DIR   root of the application-group containers
+  --now TIME         simulated current time, ISO 8601 (e.g. 2026-03-01T09:00:00+01:00)
+  --tz ZONE          device time zone (IANA name)
+  --locale ID        device locale (e.g. en_US)
+  --os VERSION       simulated OS version (e.g. 17.0)
+  --device NAME      device profile whose widget sizes are used
+  --help             this text, or a command's help after the command
+
+Commands:
+  widgets                                   the widget catalogue as JSON
+  placeholder|snapshot|timeline KIND [--family F]
+                                            a widget's answer as JSON
+  app seed | app pref ... | app image add   the main-application stand-in
+)";
+
+const std::map<std::string, std::string>& commandHelp() {
+    static const std::map<std::string, std::string> help = {
+        {"widgets",
+         "usage: widget-host widgets\n  Prints every widget: kind, displayName, description, families.\n"},
+        {"placeholder",
+         "usage: widget-host placeholder KIND [--family F]\n"
+         "  The placeholder entry as JSON; every supported family without --family.\n"
+         "  Families: systemSmall, systemMedium, systemLarge, accessoryRectangular.\n"},
+        {"snapshot",
+         "usage: widget-host snapshot KIND [--family F]\n"
+         "  The gallery snapshot entry as JSON; every supported family without --family.\n"},
+        {"timeline",
+         "usage: widget-host timeline KIND [--family F]\n"
+         "  The timeline entries and reload policy as JSON; every supported family without --family.\n"},
+        {"app",
+         "usage: widget-host app seed\n"
+         "       widget-host app pref set KEY (--string S | --data-file F | --bool true|false)\n"
+         "       widget-host app pref get KEY\n"
+         "       widget-host app image add URL FILE\n"},
+    };
+    return help;
+}
+
+}  // namespace
+
+int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arguments, std::ostream& out,
+            std::ostream& err) {
+    try {
+        const GlobalOptions options = takeGlobalOptions(arguments);
+        if (arguments.empty()) {
+            if (options.help) {
+                out << generalHelp;
+                return 0;
+            }
+            throw UsageError{"missing command (see widget-host --help)"};
+        }
+        const std::string command = arguments.front();
+        arguments.erase(arguments.begin());
+        const auto help = commandHelp().find(command);
+        if (help == commandHelp().end()) throw UsageError{"unknown command: " + command};
+        if (options.help) {
+            out << help->second;
+            return 0;
+        }
+        apply(options);
+        if (command == "widgets") {
+            if (!arguments.empty()) throw UsageError{"widgets: unexpected argument " + arguments[0]};
+            return listWidgets(bundle, out);
+        }
+        if (command == "app") return runApp(arguments, out);
+        return answerRequest(bundle, command, arguments, options.device.value_or(""), out);
+    } catch (const UsageError& error) {
+        err << "widget-host: " << error.message << '\n';
+        return 2;
+    } catch (const std::exception& error) {
+        err << "widget-host: " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace host

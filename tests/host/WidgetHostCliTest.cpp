@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
+#include "host/AppCommands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the real executable against a temporary container root.
+class WidgetHostCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        dir = fs::temp_directory_path() / ("widget-host-test-" + std::to_string(random()));
+        fs::create_directories(dir);
+        containers = dir / "containers";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome run(const std::vector<std::string>& arguments) {
+        std::string command = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string());
+        for (const auto& a : arguments) command += " " + quote(a);
+        command += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "out"), slurp(dir / "err")};
+    }
+
+    fs::path imageDir() const { return containers / "rever.evuzozodivir.araroz"; }
+
+    fs::path dir;
+    fs::path containers;
+};
+
+// One line naming the problem, a usage status, nothing on standard output.
+void expectUsageError(const Outcome& result, const std::string& mention, const std::string& what) {
+    EXPECT_EQ(result.status, 2) << what;
+    EXPECT_TRUE(result.out.empty()) << what;
+    EXPECT_NE(result.err.find(mention), std::string::npos) << what << ": " << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what << ": " << result.err;
+}
+
+TEST_F(WidgetHostCli, PreferencesRoundTripAndRejectBadInput) {
+    ASSERT_EQ(run({"app", "pref", "set", "sharedTodayAnimation", "--string", "quiz"}).status, 0);
+    EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "quiz\n");
+    ASSERT_EQ(run({"app", "pref", "set", "flag", "--bool", "true"}).status, 0);
+    EXPECT_EQ(run({"app", "pref", "get", "flag"}).out, "true\n");
+    std::ofstream(dir / "payload.json") << R"({"lemma":"nook"})";
+    ASSERT_EQ(
+        run({"app", "pref", "set", "todayWordWidget", "--data-file", (dir / "payload.json").string()}).status,
+        0);
+    EXPECT_EQ(run({"app", "pref", "get", "todayWordWidget"}).out, "{\"lemma\":\"nook\"}\n");
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::string mention;
+    } rejections[] = {
+        {{"app", "pref", "set", "sharedTodayAnimation", "--bool", "maybe"}, "--bool"},
+        {{"app", "pref", "set", "sharedTodayAnimation", "--data-file", "/no/such/file"}, "/no/such/file"},
+        {{"app", "pref", "set", "sharedTodayAnimation", "--number", "3"}, "--number"},
+        {{"app", "pref", "set", "sharedTodayAnimation"}, "exactly one"},
+        {{"app", "pref", "get", "neverSet"}, "neverSet"},
+    };
+    for (const auto& rejection : rejections) {
+        std::string what;
+        for (const auto& a : rejection.arguments) what += a + " ";
+        expectUsageError(run(rejection.arguments), rejection.mention, what);
+    }
+    EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "quiz\n");
+}
+
+TEST_F(WidgetHostCli, ImageAddStoresUnderTheWidgetNameAndRefusesWhatWouldNotLoad) {
+    ASSERT_EQ(run({"app", "seed"}).status, 0);  // gives us a real PNG to add under another address
+    const fs::path png = imageDir() / "nook_widget.png";
+    ASSERT_TRUE(fs::is_regular_file(png));
+    ASSERT_EQ(run({"app", "image", "add", "https://cdn.example.com/a/sea-shell/widget", png.string()}).status,
+              0);
+    EXPECT_EQ(slurp(imageDir() / "sea_shell_widget.png"), slurp(png));
+
+    std::ofstream(dir / "not-an-image.png") << "hello";
+    const auto before = std::distance(fs::directory_iterator(imageDir()), fs::directory_iterator());
+    expectUsageError(run({"app", "image", "add", "https://cdn.example.com/a/b/widget",
+                          (dir / "not-an-image.png").string()}),
+                     "image", "text file");
+    expectUsageError(run({"app", "image", "add", "https://cdn.example.com/widget", png.string()}),
+                     "no widget image name", "one path component");
+    expectUsageError(run({"app", "image", "add", "https://cdn.example.com/a/%2E%2E/widget", png.string()}),
+                     "no widget image name", "dot-dot component");
+    expectUsageError(run({"app", "image", "add", "not a url", png.string()}), "not a URL", "bad URL");
+    EXPECT_EQ(std::distance(fs::directory_iterator(imageDir()), fs::directory_iterator()), before);
+}
+
+TEST_F(WidgetHostCli, SeedWritesAnIllustrationPerWordAndTodaysWordInTheDeviceZone) {
+    // 23:30 UTC on the 1st is already the 2nd in Tokyo.
+    ASSERT_EQ(run({"--now", "2026-03-01T23:30:00Z", "--tz", "Asia/Tokyo", "app", "seed"}).status, 0);
+    for (const auto& word : host::sampleWords()) {
+        const fs::path image = imageDir() / (std::string(word.lemma) + "_widget.png");
+        EXPECT_TRUE(fs::is_regular_file(image)) << word.lemma;
+        EXPECT_EQ(slurp(image).substr(1, 3), "PNG") << word.lemma;
+    }
+    EXPECT_GE(host::sampleWords().size(), 40u);
+    const Outcome today = run({"app", "pref", "get", "todayWordWidget"});
+    ASSERT_EQ(today.status, 0);
+    const auto dto = wotd::decodeWotDWidgetDTO(today.out);
+    ASSERT_TRUE(dto);
+    EXPECT_EQ(dto->lemma, host::sampleWords().back().lemma);
+    EXPECT_EQ(dto->shortDate, "2026-03-02");
+    EXPECT_EQ(dto->illustrationUrl, host::sampleIllustrationURL(dto->lemma));
+    EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "auto_confetti\n");
+}
+
+TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string mention;
+    } rejections[] = {
+        {{"--now", "yesterday", "app", "seed"}, "--now"},
+        {{"--tz", "Mars/Olympus", "app", "seed"}, "Mars/Olympus"},
+        {{"--os", "seventeen", "app", "seed"}, "--os"},
+        {{"--device", "toaster", "app", "seed"}, "toaster"},
+        {{"app", "seed", "--now"}, "--now"},
+        {{"frobnicate"}, "frobnicate"},
+        {{}, "missing command"},
+        {{"timeline"}, "missing KIND"},
+        {{"timeline", "NoSuchWidget"}, "NoSuchWidget"},
+        {{"timeline", "X", "--family", "systemHuge"}, "systemHuge"},
+    };
+    for (const auto& rejection : rejections) {
+        std::string what;
+        for (const auto& a : rejection.arguments) what += a + " ";
+        expectUsageError(run(rejection.arguments), rejection.mention, what);
+    }
+    EXPECT_FALSE(fs::exists(imageDir()));
+
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--containers DIR"), std::string::npos);
+    const Outcome appHelp = run({"app", "--help"});
+    EXPECT_EQ(appHelp.status, 0);
+    EXPECT_NE(appHelp.out.find("app pref set KEY"), std::string::npos);
+    const Outcome widgets = run({"widgets"});
+    EXPECT_EQ(widgets.status, 0);
+    EXPECT_EQ(widgets.out.front(), '[');
+}
+
+}  // namespace
