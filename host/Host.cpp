@@ -27,6 +27,9 @@ Commands:
   widgets                                   the widget catalogue as JSON
   placeholder|snapshot|timeline KIND [--family F]
                                             a widget's answer as JSON
+  render KIND --family F [--request R] [--appearance light|dark] [--scale N] -o FILE [--tree FILE.json]
+                                            draws a widget entry to PNG, SVG or PDF
+  tap KIND --family F --at X,Y              the URL a tap at that point opens, or none
   app seed | app pref ... | app image add   the main-application stand-in
 )";
 
@@ -44,6 +47,13 @@ const std::map<std::string, std::string>& commandHelp() {
         {"timeline",
          "usage: widget-host timeline KIND [--family F]\n"
          "  The timeline entries and reload policy as JSON; every supported family without --family.\n"},
+        {"render",
+         "usage: widget-host render KIND --family F [--request placeholder|snapshot|timeline]\n"
+         "         [--appearance light|dark] [--scale N] -o FILE.png|.svg|.pdf [--tree FILE.json]\n"
+         "  Draws the first entry of the answer (default: timeline); --tree writes the laid-out tree.\n"},
+        {"tap",
+         "usage: widget-host tap KIND --family F --at X,Y\n"
+         "  Prints the URL a tap at X,Y (points from the top left) opens, or none.\n"},
         {"app",
          "usage: widget-host app seed\n"
          "       widget-host app pref set KEY (--string S | --data-file F | --bool true|false)\n"
@@ -80,6 +90,8 @@ int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arg
             return listWidgets(bundle, out);
         }
         if (command == "app") return runApp(arguments, out);
+        if (command == "render") return renderWidget(bundle, arguments, options.device.value_or(""), out);
+        if (command == "tap") return tapWidget(bundle, arguments, options.device.value_or(""), out);
         return answerRequest(bundle, command, arguments, options.device.value_or(""), out);
     } catch (const UsageError& error) {
         err << "widget-host: " << error.message << '\n';

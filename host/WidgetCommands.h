@@ -18,4 +18,13 @@ int listWidgets(const widgethost::WidgetBundle& bundle, std::ostream& out);
 int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& request,
                   const std::vector<std::string>& arguments, const std::string& device, std::ostream& out);
 
+// `render KIND --family F [--request placeholder|snapshot|timeline] [--appearance light|dark] [--scale N]
+// -o FILE.png|.svg|.pdf [--tree FILE.json]`: draws the first entry of the answer (default request:
+// timeline). `tap KIND --family F --at X,Y`: prints the URL a tap at that point (in points) opens, or
+// "none". Throws UsageError for bad arguments or when the widget gives no entry to draw.
+int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+                 const std::string& device, std::ostream& out);
+int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+              const std::string& device, std::ostream& out);
+
 }  // namespace host

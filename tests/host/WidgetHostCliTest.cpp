@@ -152,6 +152,11 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
         {{"timeline"}, "missing KIND"},
         {{"timeline", "NoSuchWidget"}, "NoSuchWidget"},
         {{"timeline", "X", "--family", "systemHuge"}, "systemHuge"},
+        {{"render", "X", "-o", "x.png"}, "missing --family"},
+        {{"render", "X", "--family", "systemLarge", "--scale", "0"}, "--scale"},
+        {{"render", "X", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
+        {{"render", "NoSuchWidget", "--family", "systemLarge", "-o", "x.png"}, "NoSuchWidget"},
+        {{"tap", "X", "--family", "systemLarge", "--request", "timeline"}, "--request"},
     };
     for (const auto& rejection : rejections) {
         std::string what;
