@@ -30,6 +30,7 @@ Commands:
   render KIND --family F [--request R] [--appearance light|dark] [--scale N] -o FILE [--tree FILE.json]
                                             draws a widget entry to PNG, SVG or PDF
   tap KIND --family F --at X,Y              the URL a tap at that point opens, or none
+  demo [--out DIR]                          renders the whole gallery into DIR/index.html
   app seed | app pref ... | app image add   the main-application stand-in
 )";
 
@@ -54,6 +55,11 @@ const std::map<std::string, std::string>& commandHelp() {
         {"tap",
          "usage: widget-host tap KIND --family F --at X,Y\n"
          "  Prints the URL a tap at X,Y (points from the top left) opens, or none.\n"},
+        {"demo",
+         "usage: widget-host demo [--out DIR]\n"
+         "  Renders every widget, family, request and appearance into DIR (default demo-out) with an\n"
+         "  index.html gallery; seeds DIR/containers unless --containers is given. Default time\n"
+         "  2026-03-02T09:00:00Z in UTC unless --now/--tz are given.\n"},
         {"app",
          "usage: widget-host app seed\n"
          "       widget-host app pref set KEY (--string S | --data-file F | --bool true|false)\n"
@@ -91,6 +97,9 @@ int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arg
         }
         if (command == "app") return runApp(arguments, out);
         if (command == "render") return renderWidget(bundle, arguments, options.device.value_or(""), out);
+        if (command == "demo")
+            return runDemo(bundle, arguments, options.containers.has_value(), options.now.has_value(),
+                           options.timeZone.has_value(), options.device.value_or(""), out);
         if (command == "tap") return tapWidget(bundle, arguments, options.device.value_or(""), out);
         return answerRequest(bundle, command, arguments, options.device.value_or(""), out);
     } catch (const UsageError& error) {

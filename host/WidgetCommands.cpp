@@ -11,6 +11,13 @@
 #include "platform/widgethost/OSVersion.h"
 
 #include <fstream>
+#include <sstream>
+
+#include "host/AppCommands.h"
+#include "platform/foundation/AppGroups.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ISO8601.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/widgethost/WidgetAnswer.h"
 
 namespace host {
@@ -226,6 +233,149 @@ int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::str
     const ui::LayoutNode root = layOut(placement, device);
     const auto url = ui::urlAt(root, ui::Point{x, y});
     out << url.value_or("none") << '\n';
+    return 0;
+}
+
+namespace {
+
+struct LinkArea {
+    ui::Rect frame;
+    std::string url;
+};
+
+void collectLinks(const ui::LayoutNode& node, ui::Point offset, std::vector<LinkArea>& links) {
+    if (node.offset) offset = ui::Point{offset.x + node.offset->x, offset.y + node.offset->y};
+    if (node.linkURL) {
+        ui::Rect frame = node.frame;
+        frame.x += offset.x;
+        frame.y += offset.y;
+        links.push_back({frame, *node.linkURL});
+    }
+    for (const ui::LayoutNode& child : node.children) collectLinks(child, offset, links);
+}
+
+std::string escapeHTML(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out) {
+    std::filesystem::path dir = "demo-out";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--out")
+            dir = optionValue(arguments, i);
+        else
+            throw UsageError{"demo: unexpected argument " + arguments[i]};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw UsageError{"demo: cannot create " + dir.string()};
+    if (!haveContainers) foundation::AppGroups::setRoot(std::filesystem::absolute(dir / "containers"));
+    if (!haveNow) foundation::Clock::setFixed(*foundation::parseISO8601("2026-03-02T09:00:00Z"));
+    if (!haveZone) foundation::TimeZone::setCurrent(foundation::TimeZone::gmt());
+    const auto root = foundation::AppGroups::root();
+    if (!root || !std::filesystem::exists(*root / "rever.evuzozodivir.araroz")) {
+        std::ostringstream ignored;
+        runApp({"seed"}, ignored);
+    }
+
+    std::ostringstream html;
+    html
+        << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Widget gallery</title>\n"
+           "<style>body{font-family:sans-serif;background:#eee;margin:2em}figure{display:inline-block;"
+           "vertical-align:top;margin:1em;background:#fff;padding:.8em;border-radius:12px}"
+           "figcaption{font-size:12px;color:#333;max-width:380px}#link{position:sticky;top:0;background:#222;"
+           "color:#fff;padding:.6em 1em;border-radius:8px}</style></head><body>\n"
+        << "<h1>Widget gallery</h1><p>Simulated time "
+        << escapeHTML(foundation::formatISO8601(foundation::Clock::now(), foundation::TimeZone::current()))
+        << ". Click a link area in a picture to see the deep link it opens.</p>\n"
+        << "<div id=\"link\">Deep link: <output id=\"url\">(none yet)</output></div>\n";
+    int pictures = 0, failures = 0;
+    const widgethost::RequestKind requests[] = {widgethost::RequestKind::placeholder,
+                                                widgethost::RequestKind::snapshot,
+                                                widgethost::RequestKind::timeline};
+    for (const widgethost::AnyWidget& widget : bundle.widgets) {
+        html << "<h2>" << escapeHTML(widget.kind()) << "</h2>\n";
+        for (widgethost::WidgetFamily family : widget.supportedFamilies()) {
+            for (widgethost::RequestKind request : requests) {
+                for (ui::ColorScheme scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+                    Placement placement;
+                    placement.widget = &widget;
+                    placement.family = family;
+                    placement.request = request;
+                    placement.scheme = scheme;
+                    placement.scale = 2;
+                    const std::string schemeName = scheme == ui::ColorScheme::light ? "light" : "dark";
+                    const std::string caption = widget.kind() + " · " +
+                                                std::string(widgethost::name(family)) + " · " +
+                                                std::string(widgethost::name(request)) + " · " + schemeName;
+                    const std::string file = widget.kind() + "-" + std::string(widgethost::name(family)) +
+                                             "-" + std::string(widgethost::name(request)) + "-" + schemeName +
+                                             ".png";
+                    try {
+                        const ui::LayoutNode laidOut = layOut(placement, device);
+                        ui::RenderOptions options;
+                        options.scale = placement.scale;
+                        if (!ui::writeFile(dir / file, laidOut, options))
+                            throw UsageError{"cannot write " + file};
+                        std::vector<LinkArea> links;
+                        collectLinks(laidOut, {}, links);
+                        const std::string map = "map" + std::to_string(pictures);
+                        html << "<figure><img src=\"" << escapeHTML(file) << "\" width=\""
+                             << laidOut.frame.width << "\" height=\"" << laidOut.frame.height
+                             << "\" usemap=\"#" << map << "\" alt=\"" << escapeHTML(caption)
+                             << "\"><map name=\"" << map << "\">";
+                        for (const LinkArea& link : links)
+                            html << "<area shape=\"rect\" coords=\"" << link.frame.x << ',' << link.frame.y
+                                 << ',' << link.frame.x + link.frame.width << ','
+                                 << link.frame.y + link.frame.height << "\" href=\"#\" data-url=\""
+                                 << escapeHTML(link.url) << "\" alt=\"" << escapeHTML(link.url) << "\">";
+                        const auto whole = ui::widgetURL(laidOut);
+                        html << "</map><figcaption>" << escapeHTML(caption)
+                             << (whole ? "<br>widget URL: " + escapeHTML(*whole) : "")
+                             << "</figcaption></figure>\n";
+                        ++pictures;
+                    } catch (const UsageError& error) {
+                        html << "<figure><figcaption>" << escapeHTML(caption)
+                             << "<br>failed: " << escapeHTML(error.message) << "</figcaption></figure>\n";
+                        ++failures;
+                    }
+                }
+            }
+        }
+    }
+    html << "<script>document.querySelectorAll('area').forEach(a=>a.addEventListener('click',e=>{"
+            "e.preventDefault();document.getElementById('url').textContent=a.dataset.url;}));</script>\n"
+            "</body></html>\n";
+    std::ofstream index(dir / "index.html", std::ios::trunc);
+    index << html.str();
+    if (!index) throw UsageError{"cannot write " + (dir / "index.html").string()};
+    out << "rendered " << pictures << " pictures (" << failures << " failed); open "
+        << std::filesystem::absolute(dir / "index.html").string() << '\n';
     return 0;
 }
 

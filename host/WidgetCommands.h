@@ -27,4 +27,12 @@ int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::
 int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
               const std::string& device, std::ostream& out);
 
+// `demo [--out DIR]`: seeds a sample container under DIR/containers unless --containers is given or the
+// image container already exists, renders every widget in every family for placeholder, snapshot and
+// timeline in light and dark into DIR (default demo-out), and writes DIR/index.html, a gallery whose
+// link areas show the deep link they open. Without --now the time is fixed at 2026-03-02T09:00:00Z and
+// without --tz the zone is UTC, so runs are reproducible. A picture that fails is listed with its error.
+int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out);
+
 }  // namespace host

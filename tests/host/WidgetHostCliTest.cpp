@@ -177,3 +177,29 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
+    std::random_device random;
+    const fs::path dir = fs::temp_directory_path() / ("widget-host-demo-" + std::to_string(random()));
+    fs::create_directories(dir);
+    const std::string command = quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / "gallery").string()) +
+                                " >" + quote((dir / "out").string()) + " 2>&1";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "out");
+    const std::string index = slurp(dir / "gallery" / "index.html");
+    EXPECT_NE(index.find("2026-03-02T09:00:00"), std::string::npos) << index.substr(0, 400);
+    EXPECT_TRUE(fs::is_regular_file(dir / "gallery" / "containers" / "rever.evuzozodivir.araroz" /
+                                    "nook_widget.png"));
+    // Every picture the gallery names was written.
+    for (std::size_t at = index.find("<img src=\""); at != std::string::npos;
+         at = index.find("<img src=\"", at + 1)) {
+        const std::size_t start = at + 10;
+        const std::string file = index.substr(start, index.find('"', start) - start);
+        EXPECT_TRUE(fs::is_regular_file(dir / "gallery" / file)) << file;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
