@@ -1,0 +1,22 @@
+#include "ReriDaRerOzuZuzeziRorovodez/storage/ActionExpObject.h"
+
+namespace wotd {
+
+const objectstore::ClassDef<ActionExpObject>& ActionExpObject::schema() {
+    static const objectstore::ClassDef<ActionExpObject> def{
+        "ActionExpObject", [](auto& c) {
+            using T = ActionExpObject;
+            c.property("id", &T::id, objectstore::PrimaryKey);
+            c.property("key", &T::key);
+            c.property("baseValue", &T::baseValue);
+            c.property("multiplier", &T::multiplier);
+            c.property("boostMultiplier", &T::boostMultiplier);
+            c.property("timestamp", &T::timestamp);
+            c.property("version", &T::version);
+            c.property("metadata", &T::metadata);
+            c.property("isSynced", &T::isSynced);
+        }};
+    return def;
+}
+
+}  // namespace wotd

@@ -1,0 +1,21 @@
+#include "ReriDaRerOzuZuzeziRorovodez/storage/DefinitionObject.h"
+
+#include "ReriDaRerOzuZuzeziRorovodez/storage/WordObject.h"
+
+namespace wotd {
+
+const objectstore::ClassDef<DefinitionObject>& DefinitionObject::schema() {
+    static const objectstore::ClassDef<DefinitionObject> def{
+        "DefinitionObject", [](auto& c) {
+            using T = DefinitionObject;
+            c.property("id", &T::id, objectstore::PrimaryKey);
+            c.property("definition", &T::definition);
+            c.property("example", &T::example);
+            c.property("partOfSpeech", &T::partOfSpeech);
+            c.property("wordLemma", &T::wordLemma);
+            c.linkingObjects("word", &T::word, "definitions");
+        }};
+    return def;
+}
+
+}  // namespace wotd

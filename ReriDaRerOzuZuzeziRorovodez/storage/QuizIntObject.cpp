@@ -1,0 +1,22 @@
+#include "ReriDaRerOzuZuzeziRorovodez/storage/QuizIntObject.h"
+
+namespace wotd {
+
+const objectstore::ClassDef<QuizIntObject>& QuizIntObject::schema() {
+    static const objectstore::ClassDef<QuizIntObject> def{"QuizIntObject", [](auto& c) {
+                                                              using T = QuizIntObject;
+                                                              c.property("id", &T::id,
+                                                                         objectstore::PrimaryKey);
+                                                              c.property("shortDate", &T::shortDate);
+                                                              c.property("questions", &T::questions);
+                                                              c.property("seconds", &T::seconds);
+                                                              c.property("maxSeconds", &T::maxSeconds);
+                                                              c.property("lives", &T::lives);
+                                                              c.property("maxLives", &T::maxLives);
+                                                              c.property("type", &T::type);
+                                                              c.property("isStarted", &T::isStarted);
+                                                          }};
+    return def;
+}
+
+}  // namespace wotd

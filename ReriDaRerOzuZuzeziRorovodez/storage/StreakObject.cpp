@@ -1,0 +1,21 @@
+#include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
+
+namespace wotd {
+
+const objectstore::ClassDef<StreakObject>& StreakObject::schema() {
+    static const objectstore::ClassDef<StreakObject> def{"StreakObject", [](auto& c) {
+                                                             using T = StreakObject;
+                                                             c.property("shortDate", &T::shortDate,
+                                                                        objectstore::PrimaryKey);
+                                                             c.property("isSynced", &T::isSynced);
+                                                             c.property("isRestored", &T::isRestored);
+                                                         }};
+    return def;
+}
+
+StreakModel makeStreakModel(const StreakObject& object) {
+    return StreakModel{
+        .shortDate = object.shortDate, .isSynced = object.isSynced, .isRestored = object.isRestored};
+}
+
+}  // namespace wotd
