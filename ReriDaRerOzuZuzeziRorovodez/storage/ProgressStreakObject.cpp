@@ -2,19 +2,24 @@
 
 namespace wotd {
 
+namespace {
+
+void declare(objectstore::ClassBuilder<ProgressStreakObject>& c) {
+    using T = ProgressStreakObject;
+    c.property("type", &T::type);
+    c.property("sessionId", &T::sessionId);
+    c.property("progress", &T::progress);
+    c.property("currentDays", &T::currentDays);
+    c.property("goalDays", &T::goalDays);
+    c.property("isActive", &T::isActive);
+    c.property("createdDate", &T::createdDate);
+    c.property("updateShortDates", &T::updateShortDates);
+}
+
+}  // namespace
+
 const objectstore::ClassDef<ProgressStreakObject>& ProgressStreakObject::schema() {
-    static const objectstore::ClassDef<ProgressStreakObject> def{
-        "ProgressStreakObject", [](auto& c) {
-            using T = ProgressStreakObject;
-            c.property("type", &T::type);
-            c.property("sessionId", &T::sessionId);
-            c.property("progress", &T::progress);
-            c.property("currentDays", &T::currentDays);
-            c.property("goalDays", &T::goalDays);
-            c.property("isActive", &T::isActive);
-            c.property("createdDate", &T::createdDate);
-            c.property("updateShortDates", &T::updateShortDates);
-        }};
+    static const objectstore::ClassDef<ProgressStreakObject> def{"ProgressStreakObject", declare};
     return def;
 }
 

@@ -5,25 +5,30 @@
 
 namespace wotd {
 
+namespace {
+
+void declare(objectstore::ClassBuilder<QuizQuestionObject>& c) {
+    using T = QuizQuestionObject;
+    c.property("id", &T::id, objectstore::PrimaryKey);
+    c.property("question", &T::question);
+    c.property("answers", &T::answers);
+    c.property("correct", &T::correct);
+    c.property("type", &T::type);
+    c.property("timeMillisec", &T::timeMillisec);
+    c.property("wastedLives", &T::wastedLives);
+    c.property("userAnswer", &T::userAnswer);
+    c.property("isCorrect", &T::isCorrect);
+    c.property("finishDate", &T::finishDate);
+    c.property("quizType", &T::quizType);
+    c.property("definition", &T::definition);
+    c.property("intId", &T::intId);
+    c.property("isSynced", &T::isSynced);
+}
+
+}  // namespace
+
 const objectstore::ClassDef<QuizQuestionObject>& QuizQuestionObject::schema() {
-    static const objectstore::ClassDef<QuizQuestionObject> def{
-        "QuizQuestionObject", [](auto& c) {
-            using T = QuizQuestionObject;
-            c.property("id", &T::id, objectstore::PrimaryKey);
-            c.property("question", &T::question);
-            c.property("answers", &T::answers);
-            c.property("correct", &T::correct);
-            c.property("type", &T::type);
-            c.property("timeMillisec", &T::timeMillisec);
-            c.property("wastedLives", &T::wastedLives);
-            c.property("userAnswer", &T::userAnswer);
-            c.property("isCorrect", &T::isCorrect);
-            c.property("finishDate", &T::finishDate);
-            c.property("quizType", &T::quizType);
-            c.property("definition", &T::definition);
-            c.property("intId", &T::intId);
-            c.property("isSynced", &T::isSynced);
-        }};
+    static const objectstore::ClassDef<QuizQuestionObject> def{"QuizQuestionObject", declare};
     return def;
 }
 

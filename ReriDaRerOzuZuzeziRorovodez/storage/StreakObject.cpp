@@ -2,14 +2,19 @@
 
 namespace wotd {
 
+namespace {
+
+void declare(objectstore::ClassBuilder<StreakObject>& c) {
+    using T = StreakObject;
+    c.property("shortDate", &T::shortDate, objectstore::PrimaryKey);
+    c.property("isSynced", &T::isSynced);
+    c.property("isRestored", &T::isRestored);
+}
+
+}  // namespace
+
 const objectstore::ClassDef<StreakObject>& StreakObject::schema() {
-    static const objectstore::ClassDef<StreakObject> def{"StreakObject", [](auto& c) {
-                                                             using T = StreakObject;
-                                                             c.property("shortDate", &T::shortDate,
-                                                                        objectstore::PrimaryKey);
-                                                             c.property("isSynced", &T::isSynced);
-                                                             c.property("isRestored", &T::isRestored);
-                                                         }};
+    static const objectstore::ClassDef<StreakObject> def{"StreakObject", declare};
     return def;
 }
 
