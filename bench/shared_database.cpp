@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "ReriDaRerOzuZuzeziRorovodez/storage/DiscoveryWordObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/WordObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordOfTheDay.h"
 #include "platform/foundation/AppGroups.h"
 #include "tests/extension/SharedSchemaHistory.h"
@@ -38,24 +40,38 @@ struct TemporaryRoot {
     fs::path path;
 };
 
+// A current file with a year of streak days.
+void writeCurrentFile() {
+    auto db = SharedDatabaseManager::openDatabase();
+    db.write([&] {
+        for (int i = 0; i < 365; ++i) {
+            wotd::StreakObject s;
+            s.shortDate = std::to_string(20230000 + i);
+            db.add(s);
+        }
+    });
+}
+
 void BM_OpenCurrentFile(benchmark::State& state) {
     TemporaryRoot root;
-    {
-        auto db = SharedDatabaseManager::openDatabase();
-        db.write([&] {
-            for (int i = 0; i < 365; ++i) {
-                wotd::StreakObject s;
-                s.shortDate = std::to_string(20230000 + i);
-                db.add(s);
-            }
-        });
-    }
+    writeCurrentFile();
     for (auto _ : state) {
         auto db = SharedDatabaseManager::openDatabase();
         benchmark::DoNotOptimize(db);
     }
 }
 BENCHMARK(BM_OpenCurrentFile)->Unit(benchmark::kMicrosecond);
+
+// What a widget request does: open, then one read.
+void BM_OpenCurrentFileAndCount(benchmark::State& state) {
+    TemporaryRoot root;
+    writeCurrentFile();
+    for (auto _ : state) {
+        auto db = SharedDatabaseManager::openDatabase();
+        benchmark::DoNotOptimize(db.objects<wotd::StreakObject>().count());
+    }
+}
+BENCHMARK(BM_OpenCurrentFileAndCount)->Unit(benchmark::kMicrosecond);
 
 // 100,000 objects at version 11: discovered words (one in ten a duplicate lemma), dictionary words and
 // definitions (one in twenty a duplicate key), collections, words of the day, quizzes.
@@ -104,7 +120,13 @@ void BM_MigrateVersion11File100k(benchmark::State& state) {
         fs::copy_file(pristine, root.file());
         state.ResumeTiming();
         auto db = SharedDatabaseManager::openDatabase();
-        benchmark::DoNotOptimize(db);
+        state.PauseTiming();
+        // The dedupe steps dropped one discovered word in ten and one dictionary word in twenty.
+        if (db.objects<wotd::DiscoveryWordObject>().count() != 45'000 ||
+            db.objects<wotd::WordObject>().count() != 14'250) {
+            state.SkipWithError("migration result differs from the expected counts");
+        }
+        state.ResumeTiming();
     }
     state.counters["objects"] = 100'000;
 }
