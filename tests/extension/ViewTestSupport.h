@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Data.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/RasterImage.h"
 
 namespace wotd::testing {
 
@@ -32,6 +35,18 @@ inline std::filesystem::path makeTemporaryDirectory(const std::string& prefix) {
 class ContainerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        static const bool suiteBound = [] {
+            static const std::filesystem::path suiteRoot = makeTemporaryDirectory("wotd-views-suite");
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(suiteRoot, ec);
+            });
+            foundation::AppGroups::setRoot(suiteRoot);
+            Shared::suite().set("", Shared::Keys::sharedTodayAnimation);
+            return true;
+        }();
+        (void)suiteBound;
+        Shared::suite().removeObject(Shared::Keys::sharedTodayAnimation);
         root_ = makeTemporaryDirectory("wotd-views");
         foundation::AppGroups::setRoot(root_);
     }
@@ -59,6 +74,41 @@ inline foundation::Data pngBytes(int width, int height, std::uint32_t argb) {
     cairo_set_source_rgba(cr, ((argb >> 16) & 0xff) / 255.0, ((argb >> 8) & 0xff) / 255.0,
                           (argb & 0xff) / 255.0, ((argb >> 24) & 0xff) / 255.0);
     cairo_paint(cr);
+    cairo_destroy(cr);
+    foundation::Data out;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<foundation::Data*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+// A PNG that looks like an illustration: a diagonal gradient from `argb` to a light tint, a sun and a hill.
+inline foundation::Data illustrationPng(int width, int height, std::uint32_t argb) {
+    const double r = ((argb >> 16) & 0xff) / 255.0, g = ((argb >> 8) & 0xff) / 255.0,
+                 b = (argb & 0xff) / 255.0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, width, height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, r, g, b);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, (1 + r) / 2, (1 + g) / 2, (1 + b) / 2);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.9);
+    cairo_arc(cr, width * 0.68, height * 0.3, width * 0.16, 0, 6.2832);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, r * 0.5, g * 0.5, b * 0.5, 0.85);
+    cairo_move_to(cr, 0, height);
+    cairo_curve_to(cr, width * 0.3, height * 0.55, width * 0.7, height * 0.6, width, height * 0.8);
+    cairo_line_to(cr, width, height);
+    cairo_close_path(cr);
+    cairo_fill(cr);
     cairo_destroy(cr);
     foundation::Data out;
     cairo_surface_write_to_png_stream(
