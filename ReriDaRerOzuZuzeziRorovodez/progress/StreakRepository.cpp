@@ -1,0 +1,146 @@
+#include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
+
+#include <unordered_map>
+
+#include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeyCache.h"
+#include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/objectstore/Error.h"
+
+namespace wotd {
+
+namespace {
+
+using Component = foundation::Calendar::Component;
+
+// Whether a streak record has this day key: a lookup on the primary key's unique index that reads no record.
+bool hasRecord(const objectstore::Database& db, const std::string& key) {
+    return !db.objects<StreakObject>().where("shortDate", key).empty();
+}
+
+std::string letter(int weekday) {
+    switch (weekday) {
+        case 1:
+            return "S";
+        case 2:
+            return "M";
+        case 3:
+            return "T";
+        case 4:
+            return "W";
+        case 5:
+            return "T";
+        case 6:
+            return "F";
+        case 7:
+            return "S";
+        default:
+            return "";
+    }
+}
+
+int countStreak(const objectstore::Database& db) {
+    std::string key = shortDate(currentDateUTC());
+    int count = hasRecord(db, key) ? 1 : 0;
+    // Walks calendar days rather than 24-hour steps, so a day of a clock change is neither counted twice
+    // nor skipped.
+    while (auto previous = DayKeyCache::previousDayKey(key)) {
+        if (!hasRecord(db, *previous)) break;
+        key = std::move(*previous);
+        ++count;
+    }
+    return count;
+}
+
+// The streak record of each day key of the grid that lies within the week.
+std::unordered_map<std::string, StreakModel> streaksOfWeek(const WeekRange& week,
+                                                           const std::vector<std::string>& keys) {
+    std::unordered_map<std::string, StreakModel> found;
+    const auto db = SharedDatabaseManager::openDatabase();
+    for (const auto& key : keys) {
+        if (key < week.first || key > week.last || found.contains(key)) continue;
+        if (auto record = db.object<StreakObject>(key)) found.emplace(key, makeStreakModel(*record));
+    }
+    return found;
+}
+
+}  // namespace
+
+StreakRepository& StreakRepository::shared() {
+    static StreakRepository instance;
+    return instance;
+}
+
+int StreakRepository::currentStreakCount() const {
+    try {
+        return countStreak(SharedDatabaseManager::openDatabase());
+    } catch (const objectstore::Error&) {
+        return 0;
+    }
+}
+
+std::vector<WeekDayStreak> StreakRepository::weekStreaks(bool startsOnMonday, foundation::Date date) const {
+    const WeekRange week = weekRange(date, startsOnMonday);
+    DayKeyCache days;
+    const foundation::Calendar& calendar = days.localCalendar();
+    std::vector<foundation::Date> dates;
+    std::vector<std::string> keys;
+    for (foundation::Date day = days.date(week.first); days.key(day) <= week.last; day = days.step(day, 1)) {
+        dates.push_back(day);
+        keys.push_back(days.key(day));
+    }
+
+    std::unordered_map<std::string, StreakModel> streaks;
+    try {
+        streaks = streaksOfWeek(week, keys);
+    } catch (const objectstore::Error&) {
+        streaks.clear();
+    }
+
+    std::vector<WeekDayStreak> cells;
+    cells.reserve(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i) {
+        WeekDayStreak cell{.weekday = letter(calendar.component(Component::weekday, dates[i])),
+                           .shortDate = keys[i],
+                           .streak = std::nullopt};
+        if (auto found = streaks.find(keys[i]); found != streaks.end()) cell.streak = found->second;
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+std::optional<std::string> StreakRepository::firstStreakShortDate() const {
+    try {
+        const auto db = SharedDatabaseManager::openDatabase();
+        if (auto first = db.objects<StreakObject>().sorted("shortDate").first()) return first->shortDate;
+        return std::nullopt;
+    } catch (const objectstore::Error&) {
+        return std::nullopt;
+    }
+}
+
+WeekRange StreakRepository::weekRange(foundation::Date date, bool startsOnMonday) {
+    foundation::Calendar calendar = foundation::Calendar::current();
+    const foundation::Date startOfDay = calendar.startOfDay(date);
+    foundation::Date first = startOfDay, last = startOfDay;
+    if (!startsOnMonday) {
+        calendar.setFirstWeekday(1);
+        if (auto week = calendar.dateInterval(Component::weekOfYear, startOfDay)) {
+            first = week->start;
+            last = calendar.dateByAdding(Component::day, 6, first).value_or(first);
+        }
+    } else {
+        const int weekday = calendar.component(Component::weekday, startOfDay);
+        first = calendar.dateByAdding(Component::day, -((weekday + 5) % 7), startOfDay).value_or(startOfDay);
+        last = calendar.dateByAdding(Component::day, 6, first).value_or(first);
+    }
+    return WeekRange{.first = shortDate(first), .last = shortDate(last)};
+}
+
+std::string StreakRepository::weekdayLetter(foundation::Date date) {
+    return letter(foundation::Calendar::current().component(Component::weekday, date));
+}
+
+}  // namespace wotd
