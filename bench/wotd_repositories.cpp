@@ -217,14 +217,17 @@ class PlainReader {
         streaks_.emplace(db_,
                          "SELECT shortDate, isSynced, isRestored FROM StreakObject WHERE shortDate <= ?1 "
                          "ORDER BY shortDate DESC");
-        sessions_.emplace(db_,
-                          "WITH a AS (SELECT sessionId FROM ProgressStreakObject WHERE isActive = 1 "
-                          "           ORDER BY createdDate DESC, _key LIMIT 1), "
-                          "     i AS (SELECT sessionId FROM ProgressStreakObject WHERE isActive = 0 "
-                          "           ORDER BY createdDate DESC, _key LIMIT 1) "
-                          "SELECT p.sessionId IN a, l.value FROM ProgressStreakObject p "
-                          "JOIN \"ProgressStreakObject.updateShortDates\" l ON l.owner = p._key "
-                          "WHERE p.sessionId IN a OR p.sessionId IN i");
+        sessions_.emplace(
+            db_,
+            "WITH a AS (SELECT sessionId FROM ProgressStreakObject WHERE isActive = 1 AND createdDate = "
+            "           (SELECT max(createdDate) FROM ProgressStreakObject WHERE isActive = 1) "
+            "           ORDER BY _key LIMIT 1), "
+            "     i AS (SELECT sessionId FROM ProgressStreakObject WHERE isActive = 0 AND createdDate = "
+            "           (SELECT max(createdDate) FROM ProgressStreakObject WHERE isActive = 0) "
+            "           ORDER BY _key LIMIT 1) "
+            "SELECT p.sessionId IN a, l.value FROM ProgressStreakObject p "
+            "JOIN \"ProgressStreakObject.updateShortDates\" l ON l.owner = p._key "
+            "WHERE p.sessionId IN a OR p.sessionId IN i");
     }
     ~PlainReader() {
         words_.reset();
@@ -384,6 +387,38 @@ void BM_EntryReadsPlainSqlite(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(reader.read());
 }
 BENCHMARK(BM_EntryReadsPlainSqlite)->Unit(benchmark::kMicrosecond);
+
+// The streak walk as plain point lookups (one statement per day), each its own read transaction as the
+// object store runs them, and all inside one read transaction.
+void streakWalkByLookups(benchmark::State& state, bool oneTransaction) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(container().file().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    {
+        Statement lookup(db, "SELECT _key FROM StreakObject WHERE shortDate = ?1");
+        for (auto _ : state) {
+            if (oneTransaction) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            int count = 0;
+            for (std::int64_t d = today;; --d) {
+                lookup.bind(1, keyOf(d));
+                const bool found = lookup.step();
+                lookup.reset();
+                if (!found) break;
+                ++count;
+            }
+            if (oneTransaction) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            benchmark::DoNotOptimize(count);
+        }
+    }
+    sqlite3_close(db);
+}
+void BM_StreakWalkPlainLookups(benchmark::State& state) {
+    streakWalkByLookups(state, false);
+}
+BENCHMARK(BM_StreakWalkPlainLookups)->Unit(benchmark::kMicrosecond);
+void BM_StreakWalkPlainLookupsOneTransaction(benchmark::State& state) {
+    streakWalkByLookups(state, true);
+}
+BENCHMARK(BM_StreakWalkPlainLookupsOneTransaction)->Unit(benchmark::kMicrosecond);
 
 // The parts, to see where the time goes.
 void BM_FetchWidgetWords(benchmark::State& state) {
