@@ -1,0 +1,19 @@
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/LockscreenRandomWidget.h"
+
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicRandomProvider.h"
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
+
+namespace wotd {
+
+widgethost::AnyWidget LockscreenRandomWidget::body() const {
+    return declareWidget(
+        kind, ClassicRandomProvider{}, &LockscreenRandomWidget::content,
+        {"New words via widget", "This widget updates with new words over time.", lockScreenFamilies});
+}
+
+ui::Element LockscreenRandomWidget::content(const ClassicEntry&, const ui::Environment&) {
+    // The view (LockscreenRanodmEntryView) is not written yet.
+    return ui::Element();
+}
+
+}  // namespace wotd
