@@ -305,19 +305,33 @@ Box::Distribution Box::distribute(const node::Stack& stack, ProposedSize proposa
         const double flex = largest - smallest;
         flexibility[i] = std::isnan(flex) ? infinity : flex;
     }
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
+    // Spacers only fill what the content leaves: they are set aside at their minimum length while the
+    // other children share the space, so a text beside a spacer gets every line it needs.
+    std::vector<std::size_t> content, spacers;
+    double spacerMinimum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (children_[i]->element_.as<node::Spacer>()) {
+            spacers.push_back(i);
+            spacerMinimum += along(children_[i]->size(make(0.0)), vertical);
+        } else {
+            content.push_back(i);
+        }
+    }
+    std::stable_sort(content.begin(), content.end(),
                      [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });
     double remaining = *axisProposal - gaps;
-    std::size_t left = n;
-    for (std::size_t i : order) {
-        const double offer = std::max(0.0, remaining / static_cast<double>(left));
-        d.proposals[i] = make(offer);
-        d.sizes[i] = children_[i]->size(d.proposals[i]);
-        remaining -= along(d.sizes[i], vertical);
-        --left;
-    }
+    auto offerInOrder = [&](const std::vector<std::size_t>& order, double reserved) {
+        std::size_t left = order.size();
+        for (std::size_t i : order) {
+            const double offer = std::max(0.0, (remaining - reserved) / static_cast<double>(left));
+            d.proposals[i] = make(offer);
+            d.sizes[i] = children_[i]->size(d.proposals[i]);
+            remaining -= along(d.sizes[i], vertical);
+            --left;
+        }
+    };
+    offerInOrder(content, spacerMinimum);
+    offerInOrder(spacers, 0);
     return d;
 }
 
