@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -16,6 +17,8 @@ struct RootState {
     std::mutex mutex;
     std::filesystem::path root;  // empty: the default
 };
+
+std::atomic<std::uint64_t> generation{0};
 
 RootState& rootState() {
     static RootState s;
@@ -51,6 +54,11 @@ void AppGroups::setRoot(std::filesystem::path root) {
     auto& s = rootState();
     std::lock_guard lock(s.mutex);
     s.root = std::move(root);
+    generation.fetch_add(1, std::memory_order_release);
+}
+
+std::uint64_t AppGroups::rootGeneration() {
+    return generation.load(std::memory_order_acquire);
 }
 
 std::optional<std::filesystem::path> AppGroups::root() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,9 @@ struct AppGroups {
     // Where containers live from now on. An empty path restores the default:
     // `$XDG_DATA_HOME/app-groups` when XDG_DATA_HOME is an absolute path, else `~/.local/share/app-groups`.
     static void setRoot(std::filesystem::path root);
+
+    // Changes with every setRoot, so holders of open container files can tell that the root moved.
+    static std::uint64_t rootGeneration();
 
     // The root in effect (nullopt when it cannot be determined: no home folder). Does not create it.
     static std::optional<std::filesystem::path> root();

@@ -93,10 +93,20 @@ struct UserDefaults::Impl {
     mutable std::mutex mutex;
     DbHandle db;
     Statement select, upsert, remove, listKeys;
+    std::uint64_t openedUnderRoot = 0;  // AppGroups::rootGeneration() when db was opened
 
     // Opens the file if not yet open. Caller holds the mutex.
     bool ensureOpen() {
-        if (db) return true;
+        const std::uint64_t rootNow = AppGroups::rootGeneration();
+        if (db && openedUnderRoot == rootNow) return true;
+        if (db) {
+            // The containers moved: this suite now lives in another file.
+            select.reset();
+            upsert.reset();
+            remove.reset();
+            listKeys.reset();
+            db.reset();
+        }
         const auto file = UserDefaults::fileURL(suiteName);
         if (!file) return false;
         std::error_code ec;
@@ -141,6 +151,7 @@ struct UserDefaults::Impl {
         remove = std::move(rem);
         listKeys = std::move(lst);
         db = std::move(handle);
+        openedUnderRoot = rootNow;
         return true;
     }
 

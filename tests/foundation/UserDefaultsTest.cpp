@@ -156,6 +156,19 @@ TEST_F(UserDefaultsTest, TwoHandlesOnOneFileSeeEachOthersWrites) {
     EXPECT_FALSE(b.object("key"));
 }
 
+TEST_F(UserDefaultsTest, AnOpenSuiteFollowsTheContainersWhenTheRootMoves) {
+    UserDefaults suite(kSuite);
+    ASSERT_TRUE(suite.set("first", "key"));
+    TempDir other;
+    AppGroups::setRoot(other.path());
+    EXPECT_FALSE(suite.object("key")) << "still reading the file under the old root";
+    ASSERT_TRUE(suite.set("second", "key"));
+    EXPECT_TRUE(std::filesystem::exists(other.path() / kSuite / "Library" / "Preferences" /
+                                        (std::string(kSuite) + ".sqlite")));
+    AppGroups::setRoot(dir.path());
+    EXPECT_EQ(suite.string("key"), "first");
+}
+
 TEST_F(UserDefaultsTest, ConcurrentWritersNeverLeaveATornValue) {
     UserDefaults reader(kSuite);
     ASSERT_TRUE(reader.set(Data(64, 0), "payload"));
