@@ -14,6 +14,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 time
+  chromium nodejs
 )
 
 missing=()
@@ -22,6 +23,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm ships inside some nodejs builds; Debian's own npm package is only needed when it does not.
+if dpkg-query -W -f='${Status}' nodejs 2>/dev/null | grep -q "install ok installed" && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
@@ -32,3 +37,6 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y -qq --no-install-recommends npm
+fi
