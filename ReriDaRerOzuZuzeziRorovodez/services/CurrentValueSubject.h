@@ -14,6 +14,8 @@ namespace wotd {
 // or cancelled. Thread-safe; subscribers are called outside the lock, on the sending thread.
 template <class T>
 class CurrentValueSubject {
+    struct State;
+
   public:
     using Callback = std::function<void(const T&)>;
 
