@@ -2,15 +2,31 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/services/ImageService.h"
+#include "ReriDaRerOzuZuzeziRorovodez/services/SHA256.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/CollectionObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/DefinitionObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/DiscoveryWordObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/IdentityUser.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/ProgressStreakObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/WordInCollectionObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/WordObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/WordOfTheDay.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/TodayAnimation.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetService.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
+#include "host/ObjectCommands.h"
 #include "host/Options.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Clock.h"
@@ -86,15 +102,25 @@ const std::vector<SampleWord>& sampleWords() {
     return words;
 }
 
-std::string sampleIllustrationURL(const std::string& lemma) {
-    return "https://images.example.com/words/" + lemma + "/widget";
+std::string sampleIllustrationURL(const std::string& lemma, const std::string& size) {
+    return "https://images.example.com/words/" + lemma + "/" + size;
+}
+
+bool hasSharedData() {
+    const auto root = foundation::AppGroups::root();
+    if (!root) return false;
+    std::error_code ec;
+    const auto images = *root / wotd::ImageService::imageGroupIdentifier;
+    if (std::filesystem::is_directory(images, ec) && !std::filesystem::is_empty(images, ec)) return true;
+    // Widgets create an empty database when they read one that is missing; that holds no data yet.
+    if (!std::filesystem::exists(wotd::SharedDatabaseManager::configuration().fileURL, ec)) return false;
+    const auto db = wotd::SharedDatabaseManager::openDatabase();
+    return !db.objects<wotd::WordOfTheDay>().empty() || !db.objects<wotd::StreakObject>().empty() ||
+           !db.objects<wotd::ProgressStreakObject>().empty() ||
+           !db.objects<wotd::CollectionObject>().empty() || !db.objects<wotd::IdentityUser>().empty();
 }
 
 namespace {
-
-std::string dayKey(foundation::Date date) {
-    return foundation::formatISO8601(date, foundation::TimeZone::current()).substr(0, 10);
-}
 
 foundation::Data readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     std::error_code ec;
@@ -234,34 +260,246 @@ int prefCommand(const std::vector<std::string>& arguments, std::ostream& out) {
     return 0;
 }
 
-int seed(std::ostream& out) {
+foundation::UUID sampleUUID(int group, int n) {
+    char text[37];
+    std::snprintf(text, sizeof text, "5EED%04X-0000-4000-8000-%012X", group, n);
+    return *foundation::UUID::parse(text);
+}
+
+wotd::PartOfSpeech partOfSpeechOf(std::string_view label) {
+    for (auto p : wotd::allCases<wotd::PartOfSpeech>)
+        if (p != wotd::PartOfSpeech::none && wotd::abbreviation(p) == label) return p;
+    return wotd::PartOfSpeech::none;
+}
+
+// Day keys counted back from now in whole 24-hour steps, as the streak and word repositories step.
+std::string dayKeyBefore(foundation::Date now, int daysAgo) {
+    return wotd::shortDate(foundation::Date{now.timeIntervalSince1970 - 86400.0 * daysAgo});
+}
+
+// Streak days (days before today; 0 is today): a current run of a week with a restored day in it, a
+// restorable one-day gap before it, older runs with longer gaps.
+struct SampleStreakDay {
+    int daysAgo;
+    bool isRestored;
+};
+std::vector<SampleStreakDay> sampleStreakDays() {
+    std::vector<SampleStreakDay> days;
+    auto run = [&days](int from, int to) {
+        for (int d = from; d <= to; ++d) days.push_back({d, false});
+    };
+    run(0, 6);
+    run(8, 12);
+    run(15, 24);
+    run(26, 33);
+    run(37, 39);
+    for (auto& day : days) day.isRestored = day.daysAgo == 3 || day.daysAgo == 29;
+    return days;
+}
+
+// One progress-streak session over consecutive days [newest, oldest] before today, split into stages of
+// 4, 7 and then 14 days, as the main application records them.
+std::vector<wotd::ProgressStreakObject> sampleSession(foundation::Date now, foundation::UUID session,
+                                                      int oldestDaysAgo, int newestDaysAgo, bool isActive) {
+    std::vector<wotd::ProgressStreakObject> stages;
+    const char* type = "second";
+    std::int64_t goal = 4;
+    for (int day = oldestDaysAgo; day >= newestDaysAgo;) {
+        wotd::ProgressStreakObject stage;
+        stage.type = type;
+        stage.sessionId = session;
+        stage.goalDays = goal;
+        stage.isActive = isActive;
+        stage.createdDate = dayKeyBefore(now, day);
+        for (; day >= newestDaysAgo && static_cast<std::int64_t>(stage.updateShortDates.size()) < goal; --day)
+            stage.updateShortDates.push_back(dayKeyBefore(now, day));
+        stage.currentDays = static_cast<std::int64_t>(stage.updateShortDates.size());
+        stage.progress = std::min(1.0, static_cast<double>(stage.currentDays) / static_cast<double>(goal));
+        stages.push_back(std::move(stage));
+        if (std::string_view(type) == "second") {
+            type = "third";
+            goal = 7;
+        } else {
+            type = "spark";
+            goal = 14;
+        }
+    }
+    return stages;
+}
+
+template <class T>
+void removeAll(objectstore::Database& db) {
+    db.remove(db.objects<T>());
+}
+
+// Writes the sample objects in one transaction; with `replace`, first removes every object of the
+// classes written here.
+void seedDatabase(foundation::Date now, bool replace) {
+    const auto& words = sampleWords();
+    const int dayCount = static_cast<int>(words.size());
+    auto db = wotd::SharedDatabaseManager::openDatabase();
+    db.write([&] {
+        if (replace) {
+            removeAll<wotd::CollectionObject>(db);
+            removeAll<wotd::WordInCollectionObject>(db);
+            removeAll<wotd::DiscoveryWordObject>(db);
+            removeAll<wotd::WordObject>(db);
+            removeAll<wotd::DefinitionObject>(db);
+            removeAll<wotd::WordOfTheDay>(db);
+            removeAll<wotd::StreakObject>(db);
+            removeAll<wotd::ProgressStreakObject>(db);
+            removeAll<wotd::IdentityUser>(db);
+        }
+        std::vector<wotd::WordObject> dictionary;
+        for (int i = 0; i < dayCount; ++i) {
+            const SampleWord& sample = words[static_cast<std::size_t>(i)];
+            const int daysAgo = dayCount - 1 - i;
+            const auto partOfSpeech = partOfSpeechOf(sample.partOfSpeech);
+
+            wotd::WordOfTheDay word;
+            word.lemma = sample.lemma;
+            word.shortDate = dayKeyBefore(now, daysAgo);
+            word.id = i + 1;
+            word.wotDId = 7000 + i;
+            word.definition = sample.definition;
+            word.audioUrl = "https://audio.example.com/words/" + word.lemma + ".mp3";
+            word.illustrationUrl = sampleIllustrationURL(word.lemma, "large");
+            word.definitionId = 9000 + i;
+            word.partOfSpeech = partOfSpeech;
+            word.likes = 12 + (i * 37) % 90;
+            word.wordHash = wotd::sha256(word.lemma).substr(0, 16);
+            word.likeState = i % 4 == 0 ? wotd::LikeState::liked : wotd::LikeState::none;
+            word.isAvailable = true;
+            // Today's word and a few older ones have not been opened yet.
+            word.isOpened = daysAgo != 0 && i % 6 != 2;
+            if (word.isOpened) word.openedShortDate = word.shortDate;
+            db.add(word);
+
+            wotd::DefinitionObject definition;
+            definition.id = word.lemma + "-1";
+            definition.definition = sample.definition;
+            definition.example = std::string(sample.example);
+            definition.partOfSpeech = partOfSpeech;
+            definition.wordLemma = word.lemma;
+            db.add(definition);
+
+            wotd::WordObject entry;
+            entry.lemma = word.lemma;
+            entry.audioFile = word.lemma + ".mp3";
+            entry.difficulty = 0.2 + 0.6 * static_cast<double>((i * 7) % 10) / 10.0;
+            entry.likes = word.likes;
+            entry.definitions.push_back(definition);
+            db.add(entry);
+            dictionary.push_back(entry);
+        }
+
+        // The discovered collection: a dozen words found over the last weeks.
+        wotd::CollectionObject discovered;
+        discovered.uid = sampleUUID(1, 1);
+        discovered.type = wotd::CollectionType::discovered;
+        discovered.name = "Discovered";
+        discovered.sortBy = wotd::SortBy::dateAdded;
+        discovered.descending = true;
+        for (int n = 0; n < 12; ++n) {
+            const wotd::WordObject& word = dictionary[static_cast<std::size_t>(n * 3 + 1)];
+            wotd::DiscoveryWordObject found;
+            found.lemma = word.lemma;
+            found.checked = true;
+            found.difficulty = word.difficulty;
+            found.word = word;
+            db.add(found);
+            wotd::WordInCollectionObject membership;
+            membership.addedDate =
+                foundation::Date{now.timeIntervalSince1970 - 86400.0 * (36 - n * 3) - 3600.0 * n};
+            membership.wordLemma = word.lemma;
+            membership.collectionId = discovered.uid;
+            membership.word = word;
+            db.add(membership);
+            discovered.words.push_back(membership);
+        }
+        db.add(discovered);
+
+        for (const SampleStreakDay& day : sampleStreakDays()) {
+            wotd::StreakObject streak;
+            streak.shortDate = dayKeyBefore(now, day.daysAgo);
+            streak.isSynced = day.daysAgo != 0;
+            streak.isRestored = day.isRestored;
+            db.add(streak);
+        }
+        // Sessions: the active one is the current run (6 days ago to today); the last inactive one ended
+        // before the gap 7 days ago, so restoring that day would join them.
+        for (auto stages : {sampleSession(now, sampleUUID(2, 3), 24, 15, false),
+                            sampleSession(now, sampleUUID(2, 2), 12, 8, false),
+                            sampleSession(now, sampleUUID(2, 1), 6, 0, true)}) {
+            for (auto& stage : stages) db.add(stage);
+        }
+
+        wotd::IdentityUser user;
+        user.uuid = sampleUUID(3, 1);
+        user.email = "sam.rivera@example.com";
+        user.fullName = "Sam Rivera";
+        user.createdShortDate = dayKeyBefore(now, dayCount - 1);
+        user.installShortDate = user.createdShortDate;
+        user.installVersion = "9.8.2";
+        user.role = wotd::UserRole::user;
+        user.synced = true;
+        user.isLoged = true;
+        user.updateProfileDate = foundation::Date{now.timeIntervalSince1970 - 86400.0 * 10};
+        user.isSynced = true;
+        db.add(user);
+    });
+}
+
+void seedPreferences(foundation::Date now) {
+    const auto db = wotd::SharedDatabaseManager::openDatabase();
+    const auto today = db.objects<wotd::WordOfTheDay>().where("shortDate", wotd::shortDate(now)).first();
+    // The random word of this hour is fixed so that every seeded container shows the same one.
+    const auto random = db.objects<wotd::WordOfTheDay>().where("lemma", "meander").first();
+    if (!today || !random) throw UsageError{"app seed: the sample words were not stored"};
+    auto payload = [](const wotd::WordOfTheDay& word) {
+        const std::string json = wotd::toJSON(wotd::WidgetService::makeWordPayload(word));
+        return foundation::Data(json.begin(), json.end());
+    };
+    auto& suite = wotd::Shared::suite();
+    if (!suite.set(payload(*today), wotd::Shared::Keys::todayWordWidget) ||
+        !suite.set(payload(*random), wotd::Shared::Keys::lockedRandomWord) ||
+        !suite.set(wotd::WidgetService::hourToken(now), wotd::Shared::Keys::lockedRandomWordHourToken) ||
+        !suite.set(wotd::text(wotd::TodayAnimation::autoConfetti),
+                   wotd::Shared::Keys::sharedTodayAnimation) ||
+        !suite.synchronize())
+        throw UsageError{"app seed: the preference store refused the write"};
+}
+
+int seed(const std::vector<std::string>& arguments, std::ostream& out) {
+    bool force = false;
+    for (const auto& a : arguments) {
+        if (a != "--force") throw UsageError{"app seed: unexpected argument " + a};
+        force = true;
+    }
+    const auto root = foundation::AppGroups::root();
+    if (!root) throw UsageError{"app seed: no container root (give --containers)"};
+    if (hasSharedData() && !force)
+        throw UsageError{"app seed: " + root->string() +
+                         " already holds shared data (use --force to replace the sample data)"};
     const auto& words = sampleWords();
     const foundation::Date now = foundation::Clock::now();
     for (const SampleWord& word : words)
         storeImage(sampleIllustrationURL(word.lemma), illustration(word.lemma));
-    const SampleWord& today = words.back();
-    const wotd::WotDWidgetDTO dto{today.lemma,        sampleIllustrationURL(today.lemma),
-                                  today.partOfSpeech, today.definition,
-                                  dayKey(now),        ""};
-    const std::string json = wotd::toJSON(dto);
-    auto& suite = wotd::Shared::suite();
-    if (!suite.set(foundation::Data(json.begin(), json.end()), wotd::Shared::Keys::todayWordWidget) ||
-        !suite.set(wotd::text(wotd::TodayAnimation::autoConfetti), wotd::Shared::Keys::sharedTodayAnimation))
-        throw UsageError{"app seed: the preference store refused the write"};
-    out << "seeded " << words.size() << " words and illustrations under "
-        << foundation::AppGroups::root()->string() << '\n';
+    seedDatabase(now, force);
+    seedPreferences(now);
+    out << "seeded " << words.size() << " days of words, illustrations, streaks and preferences under "
+        << root->string() << '\n';
     return 0;
 }
 
 }  // namespace
 
 int runApp(const std::vector<std::string>& arguments, std::ostream& out) {
-    if (arguments.empty()) throw UsageError{"app: missing subcommand (seed, pref, image)"};
+    if (arguments.empty()) throw UsageError{"app: missing subcommand (seed, put, get, delete, pref, image)"};
     const std::string& sub = arguments[0];
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (sub == "seed") {
-        if (!rest.empty()) throw UsageError{"app seed: unexpected argument " + rest[0]};
-        return seed(out);
+        return seed(rest, out);
     }
     if (sub == "pref") return prefCommand(rest, out);
     if (sub == "image") {
@@ -269,8 +507,9 @@ int runApp(const std::vector<std::string>& arguments, std::ostream& out) {
         storeImage(rest[1], readFile(rest[2], wotd::ImageService::maxWidgetImageBytes));
         return 0;
     }
-    if (sub == "put" || sub == "get" || sub == "delete")
-        throw UsageError{"app " + sub + ": the persisted classes are not available in this build"};
+    if (sub == "put") return putObject(rest, out);
+    if (sub == "get") return getObjects(rest, out);
+    if (sub == "delete") return deleteObject(rest, out);
     throw UsageError{"app: unknown subcommand " + sub};
 }
 

@@ -31,7 +31,7 @@ Commands:
                                             draws a widget entry to PNG, SVG or PDF
   tap KIND --family F --at X,Y              the URL a tap at that point opens, or none
   demo [--out DIR]                          renders the whole gallery into DIR/index.html
-  app seed | app pref ... | app image add   the main-application stand-in
+  app seed|put|get|delete|pref|image       the main-application stand-in
 )";
 
 const std::map<std::string, std::string>& commandHelp() {
@@ -61,7 +61,10 @@ const std::map<std::string, std::string>& commandHelp() {
          "  index.html gallery; seeds DIR/containers unless --containers is given. Default time\n"
          "  2026-03-02T09:00:00Z in UTC unless --now/--tz are given.\n"},
         {"app",
-         "usage: widget-host app seed\n"
+         "usage: widget-host app seed [--force]\n"
+         "       widget-host app put CLASS JSON [--update]\n"
+         "       widget-host app get CLASS [KEY]\n"
+         "       widget-host app delete CLASS KEY\n"
          "       widget-host app pref set KEY (--string S | --data-file F | --bool true|false)\n"
          "       widget-host app pref get KEY\n"
          "       widget-host app image add URL FILE\n"},

@@ -282,8 +282,9 @@ std::string escapeHTML(const std::string& text) {
 
 }  // namespace
 
-int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out) {
+namespace {
+
+std::filesystem::path demoOutput(const std::vector<std::string>& arguments) {
     std::filesystem::path dir = "demo-out";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--out")
@@ -291,14 +292,25 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
         else
             throw UsageError{"demo: unexpected argument " + arguments[i]};
     }
+    return dir;
+}
+
+}  // namespace
+
+std::filesystem::path demoContainerRoot(const std::vector<std::string>& arguments) {
+    return std::filesystem::absolute(demoOutput(arguments) / "containers");
+}
+
+int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out) {
+    const std::filesystem::path dir = demoOutput(arguments);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw UsageError{"demo: cannot create " + dir.string()};
-    if (!haveContainers) foundation::AppGroups::setRoot(std::filesystem::absolute(dir / "containers"));
+    if (!haveContainers) foundation::AppGroups::setRoot(demoContainerRoot(arguments));
     if (!haveNow) foundation::Clock::setFixed(*foundation::parseISO8601("2026-03-02T09:00:00Z"));
     if (!haveZone) foundation::TimeZone::setCurrent(foundation::TimeZone::gmt());
-    const auto root = foundation::AppGroups::root();
-    if (!root || !std::filesystem::exists(*root / "rever.evuzozodivir.araroz")) {
+    if (!hasSharedData()) {
         std::ostringstream ignored;
         runApp({"seed"}, ignored);
     }

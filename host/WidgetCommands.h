@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,11 +29,15 @@ int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::str
               const std::string& device, std::ostream& out);
 
 // `demo [--out DIR]`: seeds a sample container under DIR/containers unless --containers is given or the
-// image container already exists, renders every widget in every family for placeholder, snapshot and
-// timeline in light and dark into DIR (default demo-out), and writes DIR/index.html, a gallery whose
-// link areas show the deep link they open. Without --now the time is fixed at 2026-03-02T09:00:00Z and
+// root already holds shared data (hasSharedData), renders every widget in every family for placeholder,
+// snapshot and timeline in light and dark into DIR (default demo-out), and writes DIR/index.html, a gallery
+// whose link areas show the deep link they open. Without --now the time is fixed at 2026-03-02T09:00:00Z and
 // without --tz the zone is UTC, so runs are reproducible. A picture that fails is listed with its error.
 int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
             bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out);
+
+// The container root the demo uses without --containers: DIR/containers, made absolute, for the demo's
+// arguments (`--out DIR`, default demo-out). Throws UsageError for arguments the demo does not take.
+std::filesystem::path demoContainerRoot(const std::vector<std::string>& arguments);
 
 }  // namespace host

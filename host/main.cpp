@@ -1,6 +1,9 @@
 #include <iostream>
+#include <optional>
 
 #include "host/Host.h"
+#include "host/Options.h"
+#include "host/WidgetCommands.h"
 
 // The extension's bundle once it is part of the build; until then the host serves an empty catalogue.
 #if __has_include("ReriDaRerOzuZuzeziRorovodez/widgets/WidgetBundle_new.h")
@@ -10,8 +13,21 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Building the bundle opens stores in the group containers, so the container root and the other
+    // globals must be in effect first. A bad command line or a request for help builds no bundle.
+    std::optional<host::GlobalOptions> options;
+    try {
+        std::vector<std::string> rest = arguments;
+        options = host::takeGlobalOptions(rest);
+        if (!options->containers && !rest.empty() && rest.front() == "demo")
+            options->containers = host::demoContainerRoot({rest.begin() + 1, rest.end()});
+        host::apply(*options);
+    } catch (const host::UsageError&) {
+        options.reset();
+    }
 #ifdef WIDGET_HOST_HAS_BUNDLE
-    const widgethost::WidgetBundle bundle = wotd::WidgetBundle_new{}.body();
+    const widgethost::WidgetBundle bundle =
+        options && !options->help ? wotd::WidgetBundle_new{}.body() : widgethost::WidgetBundle{};
 #else
     const widgethost::WidgetBundle bundle;
 #endif

@@ -157,6 +157,21 @@ class Database {
 
     // The objects of a class by name, for tools. Throws Error for a class not in the schema.
     DynamicResults dynamicObjects(std::string_view className) const;
+    // The object of the class whose primary key equals the value; nullopt when there is none or the
+    // class has no primary key. Throws Error for a class not in the schema or a value that does not fit
+    // the primary key.
+    std::optional<DynamicObject> dynamicObject(std::string_view className, const Value& primaryKey) const;
+    // The object of the class stored under `_key`; nullopt when there is none.
+    std::optional<DynamicObject> dynamicObject(std::string_view className, ObjectKey key) const;
+    // Inserts a new object of the class by name with the given values (property name, value) and initial
+    // values elsewhere; lists take a ValueList, links an ObjectKey. Throws Error for a class or property
+    // not in the schema, an inverse relation, a value that does not fit (see DynamicObject::set), a
+    // primary key already stored, a link to no stored object, or outside a write transaction; nothing
+    // of the object is then stored once the transaction is rolled back.
+    DynamicObject createObject(std::string_view className,
+                               const std::vector<std::pair<std::string, Value>>& values);
+    // Deletes the object the same way as remove(const T&). Throws Error outside a write transaction.
+    void remove(const DynamicObject& object);
 
     const Schema& schema() const { return session_->schema(); }
     const std::filesystem::path& path() const { return session_->path(); }

@@ -132,7 +132,7 @@ TEST_F(WidgetHostCli, SeedWritesAnIllustrationPerWordAndTodaysWordInTheDeviceZon
     const auto dto = wotd::decodeWotDWidgetDTO(today.out);
     ASSERT_TRUE(dto);
     EXPECT_EQ(dto->lemma, host::sampleWords().back().lemma);
-    EXPECT_EQ(dto->shortDate, "2026-03-02");
+    EXPECT_EQ(dto->shortDate, "20260302");
     EXPECT_EQ(dto->illustrationUrl, host::sampleIllustrationURL(dto->lemma));
     EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "auto_confetti\n");
 }
@@ -184,7 +184,12 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
     std::random_device random;
     const fs::path dir = fs::temp_directory_path() / ("widget-host-demo-" + std::to_string(random()));
     fs::create_directories(dir);
-    const std::string command = quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / "gallery").string()) +
+    // A home of its own shows that the demo writes nothing outside its output folder.
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    const std::string command = "HOME=" + quote(home.string()) +
+                                " XDG_DATA_HOME=" + quote((home / "data").string()) + " " +
+                                quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / "gallery").string()) +
                                 " >" + quote((dir / "out").string()) + " 2>&1";
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "out");
@@ -198,6 +203,13 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
         const std::size_t start = at + 10;
         const std::string file = index.substr(start, index.find('"', start) - start);
         EXPECT_TRUE(fs::is_regular_file(dir / "gallery" / file)) << file;
+    }
+    for (auto it = fs::recursive_directory_iterator(home); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path() == home / ".cache") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        ADD_FAILURE() << "written outside the output folder: " << it->path();
     }
     fs::remove_all(dir);
 }
