@@ -278,6 +278,8 @@ TEST_F(AppCommands, SeededContainerFeedsEveryWidgetAndIsNotSeededTwice) {
         arguments.insert(arguments.begin(), clock.begin(), clock.end());
         return arguments;
     };
+    // A widget that read the root first left an empty database behind; that is not seeded data.
+    ASSERT_EQ(run(with({"timeline", "WordOfTheDayWidget", "--family", "systemSmall"})).status, 0);
     ASSERT_EQ(run(with({"app", "seed"})).status, 0);
 
     const auto& samples = host::sampleWords();
