@@ -5,6 +5,7 @@
 
 #include "host/AppCommands.h"
 #include "host/Options.h"
+#include "host/RunLoop.h"
 #include "host/WidgetCommands.h"
 
 namespace host {
@@ -30,6 +31,8 @@ Commands:
   render KIND --family F [--request R] [--appearance light|dark] [--scale N] -o FILE [--tree FILE.json]
                                             draws a widget entry to PNG, SVG or PDF
   tap KIND --family F --at X,Y              the URL a tap at that point opens, or none
+  run --out DIR [--until TIME] [--speed N|max] [--extension PATH] [--memory-cap MB]
+                                            the host loop over the extension process
   demo [--out DIR]                          renders the whole gallery into DIR/index.html
   app seed|put|get|delete|pref|image       the main-application stand-in
 )";
@@ -55,6 +58,17 @@ const std::map<std::string, std::string>& commandHelp() {
         {"tap",
          "usage: widget-host tap KIND --family F --at X,Y\n"
          "  Prints the URL a tap at X,Y (points from the top left) opens, or none.\n"},
+        {"run",
+         "usage: widget-host run --out DIR [--until TIME] [--speed N|max] [--extension PATH]\n"
+         "         [--memory-cap MB] [--timeout S] [--scale N]\n"
+         "  Places every widget in every family, asks the extension process for timelines, renders each\n"
+         "  current entry to DIR/KIND-FAMILY.png and waits until the next reload, from --now (default: the\n"
+         "  real time) until --until (default: until interrupted), --speed times faster than real time\n"
+         "  (max: no waiting). Counts reloads per widget per rolling 24 hours against the daily budget of\n"
+         "  40 to 70; summary on stdout, details in DIR/run-report.json. The extension (default:\n"
+         "  widget-extension next to widget-host) is killed when its resident memory passes --memory-cap\n"
+         "  (default 30 MB; 0: no cap) or a request takes longer than --timeout (default 30 s), and started\n"
+         "  again on demand. --scale 0 renders nothing.\n"},
         {"demo",
          "usage: widget-host demo [--out DIR]\n"
          "  Renders every widget, family, request and appearance into DIR (default demo-out) with an\n"
@@ -103,6 +117,8 @@ int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arg
         if (command == "demo")
             return runDemo(bundle, arguments, options.containers.has_value(), options.now.has_value(),
                            options.timeZone.has_value(), options.device.value_or(""), out);
+        if (command == "run")
+            return runCommand(arguments, options.containers, options.device.value_or(""), out, err);
         if (command == "tap") return tapWidget(bundle, arguments, options.device.value_or(""), out);
         return answerRequest(bundle, command, arguments, options.device.value_or(""), out);
     } catch (const UsageError& error) {

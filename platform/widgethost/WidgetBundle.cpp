@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/widgethost/ExtensionServer.h"
+
 namespace widgethost {
 
 namespace {
@@ -13,7 +15,7 @@ std::mutex& loopMutex() {
 }
 
 WidgetBundle::ServeLoop& installedLoop() {
-    static WidgetBundle::ServeLoop loop;
+    static WidgetBundle::ServeLoop loop = serveStandardStreams;
     return loop;
 }
 

@@ -37,6 +37,8 @@ struct WidgetBundle {
         std::function<void(const WidgetBundle& bundle, const std::vector<std::string>& arguments)>;
 
     // Installs the loop main() runs (process-wide; an empty function removes it). Thread-safe.
+    // Until something else is installed it is serveStandardStreams (ExtensionServer.h): the process
+    // serves its host over standard input and output.
     static void setServeLoop(ServeLoop loop);
 
     // The extension's entry routine: builds the bundle and runs the installed serve loop with it;

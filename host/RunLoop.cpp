@@ -1,0 +1,518 @@
+#include "host/RunLoop.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "host/Options.h"
+#include "platform/foundation/AppGroups.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ISO8601.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/widgethost/OSVersion.h"
+
+namespace host {
+
+namespace {
+
+using foundation::Date;
+using nlohmann::json;
+
+// The phone gives a widget 40 to 70 reloads a day, depending on how often it is seen.
+constexpr int dailyBudgetLow = 40;
+constexpr int dailyBudgetHigh = 70;
+constexpr double day = 24 * 60 * 60;
+// Reloads the extension asks for while answering are served at the same instant, at most this many
+// rounds deep, so that an extension reloading its own kind on every answer cannot stall the loop.
+constexpr int maxRoundsPerInstant = 4;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int) {
+    stopRequested = 1;
+}
+
+// Installs SIGINT/SIGTERM handlers for its lifetime.
+class StopSignals {
+  public:
+    StopSignals() {
+        stopRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+};
+
+struct Placement {
+    std::string kind;
+    std::string family;
+    std::optional<Date> nextReload;  // by the reload policy, or a retry after a failure
+    bool reloadRequested = false;    // the extension reloaded this kind
+    std::vector<Date> reloads;       // answered timeline requests
+    int scheduledReloads = 0;
+    int reloadsByKind = 0;
+    int failures = 0;
+    int renders = 0;
+    int renderFailures = 0;
+    double retrySeconds = 0;
+    std::vector<Date> entryDates;
+    int shown = -1;      // index of the entry last drawn
+    bool fresh = false;  // a new timeline arrived since the last drawing
+    json policy;
+    std::string file;
+};
+
+std::string placementName(const Placement& p) {
+    return p.kind + " " + p.family;
+}
+
+// Most reloads within any 24 hours (a window ending at each reload).
+int maxInAnyDay(const std::vector<Date>& times) {
+    int best = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        while (times[i].timeIntervalSince(times[first]) >= day) ++first;
+        best = std::max(best, static_cast<int>(i - first + 1));
+    }
+    return best;
+}
+
+int inLastDay(const std::vector<Date>& times, Date end) {
+    return static_cast<int>(std::count_if(
+        times.begin(), times.end(), [&](Date t) { return t <= end && end.timeIntervalSince(t) < day; }));
+}
+
+std::string_view budgetVerdict(int perDay) {
+    if (perDay <= dailyBudgetLow) return "within";
+    if (perDay <= dailyBudgetHigh) return "atRisk";
+    return "over";
+}
+
+class Loop {
+  public:
+    Loop(const RunOptions& options, std::ostream& err)
+        : options_(options), err_(err), extension_(options.extension), now_(options.start) {}
+
+    int run(std::ostream& out) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.out, ec);
+        if (ec) {
+            err_ << "widget-host: run: cannot create " << options_.out.string() << ": " << ec.message()
+                 << '\n';
+            return 1;
+        }
+        if (!listWidgets()) {
+            writeReport();
+            return 1;
+        }
+        StopSignals signals;
+        while (!stopRequested) {
+            round();
+            writeReport();
+            const std::optional<Date> next = nextEvent();
+            if (!next) {
+                out << "nothing left to reload\n";
+                break;
+            }
+            if (options_.until && *next >= *options_.until) break;
+            if (!sleepUntil(*next)) break;
+            now_ = *next;
+        }
+        end_ = options_.until && !stopRequested ? *options_.until : now_;
+        writeReport();
+        summary(out);
+        return 0;
+    }
+
+  private:
+    json environment(json request) const {
+        request["now"] = foundation::formatISO8601(now_, foundation::TimeZone::gmt());
+        const auto put = [&](const char* field, const std::string& value) {
+            if (!value.empty()) request[field] = value;
+        };
+        put("timeZone", options_.timeZone);
+        put("locale", options_.locale);
+        put("os", options_.os);
+        put("containers", options_.containers);
+        put("device", options_.device);
+        return request;
+    }
+
+    std::string timeText(Date date) const {
+        const auto zone = foundation::TimeZone::named(options_.timeZone);
+        return foundation::formatISO8601(date, zone ? *zone : foundation::TimeZone::current());
+    }
+
+    void event(const std::string& what, const Placement* p, const std::string& request,
+               const std::string& message) {
+        json e = {{"time", timeText(now_)}, {"event", what}, {"request", request}, {"message", message}};
+        if (p) {
+            e["kind"] = p->kind;
+            e["family"] = p->family;
+        }
+        events_.push_back(std::move(e));
+        err_ << "widget-host: " << message << " during " << request
+             << (p ? " of " + placementName(*p) : std::string()) << " at " << timeText(now_)
+             << "; it is started again on demand\n";
+    }
+
+    // The reply's result, or nothing after reporting what went wrong.
+    std::optional<json> call(const json& request, Placement* p, const std::string& what) {
+        const ExtensionReply reply = extension_.call(request);
+        peakResident_ = std::max(peakResident_, reply.peakResidentBytes);
+        peakPrivate_ = std::max(peakPrivate_, reply.peakPrivateBytes);
+        if (reply.failure != ExtensionFailure::none) {
+            event(std::string(name(reply.failure)), p, what, reply.message);
+            return std::nullopt;
+        }
+        const json& answer = *reply.answer;
+        if (!answer.value("ok", false) || !answer.contains("result") || !answer["result"].is_object()) {
+            const json error = answer.value("error", json::object());
+            const std::string message =
+                "extension answered an error: " + error.value("code", std::string("?")) + ": " +
+                error.value("message", std::string());
+            events_.push_back({{"time", timeText(now_)},
+                               {"event", "error"},
+                               {"request", what},
+                               {"kind", p ? p->kind : ""},
+                               {"family", p ? p->family : ""},
+                               {"message", message}});
+            err_ << "widget-host: " << message << " (" << what << (p ? " of " + placementName(*p) : "")
+                 << ")\n";
+            return std::nullopt;
+        }
+        return answer["result"];
+    }
+
+    bool listWidgets() {
+        const auto result = call({{"method", "list"}}, nullptr, "list");
+        if (!result || !result->contains("widgets") || !(*result)["widgets"].is_array()) {
+            err_ << "widget-host: run: the extension did not list its widgets\n";
+            return false;
+        }
+        for (const json& widget : (*result)["widgets"]) {
+            for (const json& family : widget.value("families", json::array())) {
+                Placement p;
+                p.kind = widget.value("kind", "");
+                p.family = family.get<std::string>();
+                p.nextReload = now_;
+                p.retrySeconds = options_.retrySeconds;
+                p.file = (options_.out / (p.kind + "-" + p.family + ".png")).string();
+                placements_.push_back(std::move(p));
+            }
+        }
+        return true;
+    }
+
+    void failed(Placement& p) {
+        ++p.failures;
+        p.reloadRequested = false;
+        p.nextReload = now_.addingTimeInterval(p.retrySeconds);
+        p.retrySeconds = std::min(p.retrySeconds * 2, 3600.0);
+    }
+
+    void askTimeline(Placement& p) {
+        const bool scheduled = p.nextReload && *p.nextReload <= now_;
+        const auto result = call(
+            environment({{"method", "timeline"}, {"kind", p.kind}, {"family", p.family}}), &p, "timeline");
+        if (!result) return failed(p);
+        if (result->value("status", "") != "answered" || !(*result)["entries"].is_array() ||
+            (*result)["entries"].empty()) {
+            events_.push_back({{"time", timeText(now_)},
+                               {"event", "noAnswer"},
+                               {"request", "timeline"},
+                               {"kind", p.kind},
+                               {"family", p.family},
+                               {"message", "the provider gave no timeline: " + result->value("status", "")}});
+            err_ << "widget-host: " << placementName(p) << " gave no timeline ("
+                 << result->value("status", "") << ")\n";
+            return failed(p);
+        }
+        p.reloads.push_back(now_);
+        ++(scheduled ? p.scheduledReloads : p.reloadsByKind);
+        p.reloadRequested = false;
+        p.retrySeconds = options_.retrySeconds;
+        p.entryDates.clear();
+        for (const json& entry : (*result)["entries"]) {
+            std::optional<Date> date;
+            if (entry.contains("date") && entry["date"].is_string())
+                date = foundation::parseISO8601(entry["date"].get<std::string>());
+            p.entryDates.push_back(date.value_or(now_));
+        }
+        p.shown = -1;
+        p.fresh = true;
+        p.policy = result->value("policy", json());
+        p.nextReload.reset();
+        std::optional<Date> reload;
+        if (p.policy.is_object() && p.policy.contains("after") && p.policy["after"].is_string())
+            reload = foundation::parseISO8601(p.policy["after"].get<std::string>());
+        else if (p.policy == "atEnd")
+            reload = p.entryDates.back();
+        if (reload) {
+            // A reload date that is not later than now would ask again at once, for ever.
+            p.nextReload = std::max(*reload, now_.addingTimeInterval(1));
+        }
+        for (const json& reloadRequest : result->value("reloads", json::array())) {
+            const bool all = reloadRequest.value("all", false);
+            const std::string kind = reloadRequest.value("kind", "");
+            for (Placement& other : placements_)
+                if (all || other.kind == kind) other.reloadRequested = true;
+        }
+    }
+
+    int currentEntry(const Placement& p) const {
+        int current = 0;
+        for (std::size_t i = 0; i < p.entryDates.size(); ++i)
+            if (p.entryDates[i] <= now_) current = static_cast<int>(i);
+        return current;
+    }
+
+    void draw(Placement& p) {
+        const int index = currentEntry(p);
+        if (!p.fresh && index == p.shown) return;
+        p.fresh = false;
+        p.shown = index;
+        if (options_.scale <= 0) return;
+        const auto result = call(environment({{"method", "render"},
+                                              {"kind", p.kind},
+                                              {"family", p.family},
+                                              {"request", "timeline"},
+                                              {"index", index},
+                                              {"appearance", "light"},
+                                              {"scale", options_.scale},
+                                              {"output", p.file}}),
+                                 &p, "render");
+        if (result)
+            ++p.renders;
+        else
+            ++p.renderFailures;
+    }
+
+    void round() {
+        for (int depth = 0; depth < maxRoundsPerInstant && !stopRequested; ++depth) {
+            bool asked = false;
+            for (Placement& p : placements_) {
+                if (stopRequested) break;
+                if (p.reloadRequested || (p.nextReload && *p.nextReload <= now_)) {
+                    askTimeline(p);
+                    asked = true;
+                }
+            }
+            if (!asked) break;
+        }
+        for (Placement& p : placements_) p.reloadRequested = false;
+        for (Placement& p : placements_) {
+            if (stopRequested) break;
+            if (!p.entryDates.empty()) draw(p);
+        }
+    }
+
+    std::optional<Date> nextEvent() const {
+        std::optional<Date> next;
+        const auto consider = [&](Date date) {
+            if (date > now_ && (!next || date < *next)) next = date;
+        };
+        for (const Placement& p : placements_) {
+            if (p.nextReload) consider(*p.nextReload);
+            for (Date date : p.entryDates) consider(date);
+        }
+        return next;
+    }
+
+    // False when interrupted.
+    bool sleepUntil(Date next) {
+        if (!std::isfinite(options_.speed)) return !stopRequested;
+        double seconds = next.timeIntervalSince(now_) / options_.speed;
+        while (seconds > 0 && !stopRequested) {
+            const double slice = std::min(seconds, 0.1);
+            std::this_thread::sleep_for(std::chrono::duration<double>(slice));
+            seconds -= slice;
+        }
+        return !stopRequested;
+    }
+
+    json report() const {
+        json widgets = json::array();
+        for (const Placement& p : placements_) {
+            const int perDay = maxInAnyDay(p.reloads);
+            widgets.push_back({
+                {"kind", p.kind},
+                {"family", p.family},
+                {"reloads", p.reloads.size()},
+                {"scheduledReloads", p.scheduledReloads},
+                {"reloadsByKind", p.reloadsByKind},
+                {"maxReloadsIn24h", perDay},
+                {"reloadsInLast24h", inLastDay(p.reloads, end_.value_or(now_))},
+                {"budget", budgetVerdict(perDay)},
+                {"failures", p.failures},
+                {"renders", p.renders},
+                {"renderFailures", p.renderFailures},
+                {"nextReload", p.nextReload ? json(timeText(*p.nextReload)) : json(nullptr)},
+                {"file", options_.scale > 0 ? json(p.file) : json(nullptr)},
+            });
+        }
+        return {
+            {"start", timeText(options_.start)},
+            {"now", timeText(end_.value_or(now_))},
+            {"until", options_.until ? json(timeText(*options_.until)) : json(nullptr)},
+            {"speed", std::isfinite(options_.speed) ? json(options_.speed) : json("max")},
+            {"dailyBudget", {{"low", dailyBudgetLow}, {"high", dailyBudgetHigh}}},
+            {"extension",
+             {{"executable", options_.extension.executable.string()},
+              {"memoryCapMB", static_cast<double>(options_.extension.memoryCapBytes) / (1024.0 * 1024.0)},
+              {"starts", extension_.starts()},
+              {"peakPrivateMB", static_cast<double>(peakPrivate_) / (1024.0 * 1024.0)},
+              {"peakResidentMB", static_cast<double>(peakResident_) / (1024.0 * 1024.0)}}},
+            {"widgets", std::move(widgets)},
+            {"events", events_},
+        };
+    }
+
+    void writeReport() const {
+        const auto file = options_.out / "run-report.json";
+        const auto temporary = options_.out / "run-report.json.tmp";
+        {
+            std::ofstream stream(temporary, std::ios::trunc);
+            stream << report().dump(2) << '\n';
+            if (!stream) {
+                err_ << "widget-host: run: cannot write " << temporary.string() << '\n';
+                return;
+            }
+        }
+        std::error_code ec;
+        std::filesystem::rename(temporary, file, ec);
+        if (ec) err_ << "widget-host: run: cannot write " << file.string() << ": " << ec.message() << '\n';
+    }
+
+    void summary(std::ostream& out) const {
+        out << "simulated " << timeText(options_.start) << " to " << timeText(end_.value_or(now_)) << '\n';
+        for (const Placement& p : placements_) {
+            const int perDay = maxInAnyDay(p.reloads);
+            out << placementName(p) << ": " << p.reloads.size() << " reloads (" << p.scheduledReloads
+                << " scheduled, " << p.reloadsByKind << " by kind), at most " << perDay << " in 24 h: ";
+            const std::string_view verdict = budgetVerdict(perDay);
+            if (verdict == "within")
+                out << "within the daily budget of " << dailyBudgetLow << " to " << dailyBudgetHigh;
+            else if (verdict == "atRisk")
+                out << "above " << dailyBudgetLow << ", within the budget only for a often seen widget";
+            else
+                out << "over the daily budget of " << dailyBudgetLow << " to " << dailyBudgetHigh;
+            if (p.failures) out << "; " << p.failures << " failed";
+            out << '\n';
+        }
+        out << "extension started " << extension_.starts() << " time(s), " << events_.size()
+            << " problem(s); report: " << (options_.out / "run-report.json").string() << '\n';
+    }
+
+    const RunOptions& options_;
+    std::ostream& err_;
+    ExtensionProcess extension_;
+    Date now_;
+    std::optional<Date> end_;
+    std::vector<Placement> placements_;
+    json events_ = json::array();
+    std::uint64_t peakResident_ = 0;
+    std::uint64_t peakPrivate_ = 0;
+};
+
+double number(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end || !std::isfinite(value)) throw UsageError{option + ": not a number: " + text};
+    return value;
+}
+
+// widget-extension next to widget-host; in the build tree, where they sit in different folders, the
+// one this build made.
+std::filesystem::path defaultExtension() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto beside =
+        ec ? std::filesystem::path("widget-extension") : self.parent_path() / "widget-extension";
+#ifdef WIDGET_EXTENSION_BUILD_PATH
+    if (!std::filesystem::exists(beside, ec)) return WIDGET_EXTENSION_BUILD_PATH;
+#endif
+    return beside;
+}
+
+}  // namespace
+
+int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    Loop loop(options, err);
+    return loop.run(out);
+}
+
+int runCommand(const std::vector<std::string>& arguments,
+               const std::optional<std::filesystem::path>& containers, const std::string& device,
+               std::ostream& out, std::ostream& err) {
+    RunOptions options;
+    options.start = foundation::Clock::now();
+    options.extension.executable = defaultExtension();
+    bool haveOut = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--out") {
+            options.out = optionValue(arguments, i);
+            haveOut = true;
+        } else if (a == "--until") {
+            const std::string& text = optionValue(arguments, i);
+            options.until = foundation::parseISO8601(text);
+            if (!options.until) throw UsageError{"--until: not an ISO 8601 time: " + text};
+        } else if (a == "--speed") {
+            const std::string& text = optionValue(arguments, i);
+            options.speed = text == "max" ? std::numeric_limits<double>::infinity() : number(a, text);
+            if (!(options.speed > 0))
+                throw UsageError{"--speed: expected a positive number or max, got " + text};
+        } else if (a == "--extension") {
+            options.extension.executable = optionValue(arguments, i);
+        } else if (a == "--memory-cap") {
+            const double mb = number(a, optionValue(arguments, i));
+            if (mb < 0 || mb > 1024 * 1024)
+                throw UsageError{"--memory-cap: expected megabytes from 0, got " + arguments[i]};
+            options.extension.memoryCapBytes = static_cast<std::uint64_t>(mb * 1024 * 1024);
+        } else if (a == "--timeout") {
+            options.extension.timeoutSeconds = number(a, optionValue(arguments, i));
+            if (options.extension.timeoutSeconds < 0) throw UsageError{"--timeout: expected seconds from 0"};
+        } else if (a == "--scale") {
+            options.scale = number(a, optionValue(arguments, i));
+            if (options.scale != 0 && !(options.scale >= 0.5 && options.scale <= 8))
+                throw UsageError{"--scale: expected 0 or a number from 0.5 to 8, got " + arguments[i]};
+        } else {
+            throw UsageError{"run: unexpected argument " + a};
+        }
+    }
+    if (!haveOut) throw UsageError{"run: missing --out DIR"};
+    if (options.until && *options.until <= options.start)
+        throw UsageError{"--until: must be later than the start time"};
+    options.out = std::filesystem::absolute(options.out);
+    if (containers) options.containers = std::filesystem::absolute(*containers).string();
+    options.timeZone = foundation::TimeZone::current().identifier();
+    options.locale = foundation::Locale::current().identifier();
+    options.os = widgethost::OSVersion::current().toString();
+    options.device = device;
+    return runLoop(options, out, err);
+}
+
+}  // namespace host

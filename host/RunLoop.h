@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/ExtensionProcess.h"
+#include "platform/foundation/Date.h"
+
+namespace host {
+
+// The host loop: every widget placed in every family it supports, kept current by the extension process.
+struct RunOptions {
+    // Where the current picture of each placement (KIND-FAMILY.png) and run-report.json go.
+    std::filesystem::path out;
+    // Simulated start time.
+    foundation::Date start;
+    // The loop ends before the first reload at or after this time; nullopt: until interrupted.
+    std::optional<foundation::Date> until;
+    // Simulated seconds per real second; infinity jumps straight from one reload to the next.
+    double speed = 1;
+    // Pixels per point of the pictures; 0 renders nothing (reloads are still counted).
+    double scale = 2;
+    // Passed to the extension with every request (empty: the extension's own default).
+    std::string containers, timeZone, locale, os, device;
+    ExtensionOptions extension;
+    // A failed placement is asked again after this many simulated seconds, doubling up to an hour.
+    double retrySeconds = 300;
+};
+
+// Runs the loop: lists the widgets through the extension, asks every placement for its timeline,
+// renders each current entry, waits (in simulated time, `speed` times faster than real time) until the
+// earliest reload date, entry date or reload the extension asked for, and repeats. When the extension
+// dies, times out or exceeds its memory cap, one line goes to `err` and into the report; it is started
+// again for the next request and the other placements go on. Writes `out/run-report.json` after every
+// round and prints a summary of the reloads per placement (per rolling 24 hours, against the daily
+// budget of 40 to 70 reloads) to `out` at the end. SIGINT and SIGTERM end the loop after the current
+// request. Returns 0, or 1 when the extension cannot list its widgets.
+int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// `run --out DIR [--until TIME] [--speed N|max] [--extension PATH] [--memory-cap MB] [--timeout S]
+// [--scale N]` with the global options already applied (`containers`, `device` as given on the command
+// line). Throws UsageError for bad arguments.
+int runCommand(const std::vector<std::string>& arguments,
+               const std::optional<std::filesystem::path>& containers, const std::string& device,
+               std::ostream& out, std::ostream& err);
+
+}  // namespace host

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/RunLoop.h"
+#include "platform/foundation/ISO8601.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// `widget-host run` against a seeded temporary container root, simulated from 2026-03-02T00:00 UTC.
+class RunLoop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        dir = fs::temp_directory_path() / ("run-loop-test-" + std::to_string(random()));
+        fs::create_directories(dir);
+        containers = dir / "containers";
+        out = dir / "out";
+        ASSERT_EQ(host({"app", "seed"}).status, 0);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome host(const std::vector<std::string>& arguments) {
+        std::string command = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
+                              " --now 2026-03-02T00:00:00Z --tz UTC";
+        for (const auto& a : arguments) command += " " + quote(a);
+        command += " >" + quote((dir / "stdout").string()) + " 2>" + quote((dir / "stderr").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
+    }
+
+    json report() const { return json::parse(slurp(out / "run-report.json")); }
+
+    static std::map<std::string, json> byPlacement(const json& report) {
+        std::map<std::string, json> placements;
+        for (const json& widget : report["widgets"])
+            placements[widget["kind"].get<std::string>() + " " + widget["family"].get<std::string>()] =
+                widget;
+        return placements;
+    }
+
+    fs::path dir, containers, out;
+};
+
+TEST_F(RunLoop, ASimulatedDayReloadsEachWidgetByItsPolicy) {
+    const Outcome result = host(
+        {"run", "--out", out.string(), "--until", "2026-03-03T00:00:00Z", "--speed", "max", "--scale", "0"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const json r = report();
+    EXPECT_EQ(r["start"], "2026-03-02T00:00:00+00:00");
+    EXPECT_EQ(r["now"], "2026-03-03T00:00:00+00:00");
+    EXPECT_EQ(r["extension"]["starts"], 1);
+    EXPECT_EQ(r["events"], json::array());
+
+    // Hourly widgets are asked at every full hour, the discover widget every five minutes.
+    const struct {
+        std::string placement;
+        int scheduled;
+        std::string budget;
+    } expected[] = {
+        {"WordOfTheDayWidget systemSmall", 24, "within"},
+        {"WordOfTheDayWidget systemMedium", 24, "within"},
+        {"WordOfTheDayWidget systemLarge", 24, "within"},
+        {"DiscoverWidget systemSmall", 288, "over"},
+        {"DiscoverWidget systemMedium", 288, "over"},
+        {"DiscoverWidget systemLarge", 288, "over"},
+        {"ClassicWordOfTheDay systemSmall", 24, "within"},
+        {"ClassicWordOfTheDay systemMedium", 24, "within"},
+        {"ClassicWordOfTheDay systemLarge", 24, "within"},
+        {"LockscreenRandomWidget accessoryRectangular", 24, ""},
+        {"LockscreenWidget accessoryRectangular", 24, ""},
+    };
+    const auto placements = byPlacement(r);
+    ASSERT_EQ(placements.size(), std::size(expected));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.placement);
+        ASSERT_TRUE(placements.count(e.placement));
+        const json& p = placements.at(e.placement);
+        EXPECT_EQ(p["scheduledReloads"], e.scheduled);
+        EXPECT_EQ(p["reloads"], p["scheduledReloads"].get<int>() + p["reloadsByKind"].get<int>());
+        EXPECT_EQ(p["maxReloadsIn24h"], p["reloads"]);
+        // The first request, exactly 24 hours before the end, has just left the rolling window.
+        EXPECT_EQ(p["reloadsInLast24h"], p["reloads"].get<int>() - 1);
+        EXPECT_EQ(p["failures"], 0);
+        if (!e.budget.empty()) {
+            EXPECT_EQ(p["budget"], e.budget);
+        }
+    }
+    EXPECT_NE(result.out.find("DiscoverWidget systemSmall: 288 reloads"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("over the daily budget"), std::string::npos) << result.out;
+}
+
+TEST_F(RunLoop, DrawsTheCurrentEntryOfEveryPlacement) {
+    const Outcome result = host(
+        {"run", "--out", out.string(), "--until", "2026-03-02T01:30:00Z", "--speed", "max", "--scale", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const auto& [name, p] : byPlacement(report())) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(p["renders"], p["reloads"]);
+        EXPECT_EQ(p["renderFailures"], 0);
+        const std::string png = slurp(p["file"].get<std::string>());
+        ASSERT_GT(png.size(), 8u);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+    }
+}
+
+TEST_F(RunLoop, ATinyMemoryCapIsReported) {
+    const Outcome result = host({"run", "--out", out.string(), "--until", "2026-03-02T00:10:00Z", "--speed",
+                                 "max", "--scale", "0", "--memory-cap", "1"});
+    ASSERT_EQ(result.status, 1) << "the extension cannot even list its widgets: " << result.err;
+    EXPECT_NE(result.err.find("exceeded the memory cap"), std::string::npos) << result.err;
+    const json r = report();
+    ASSERT_EQ(r["events"].size(), 1u);
+    EXPECT_EQ(r["events"][0]["event"], "overMemoryCap");
+    EXPECT_EQ(r["extension"]["memoryCapMB"], 1.0);
+}
+
+TEST_F(RunLoop, BadArgumentsAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"run"},
+        {"run", "--out", "x", "--until", "tomorrow"},
+        {"run", "--out", "x", "--until", "2026-03-01T00:00:00Z"},
+        {"run", "--out", "x", "--speed", "0"},
+        {"run", "--out", "x", "--speed", "fast"},
+        {"run", "--out", "x", "--memory-cap", "-1"},
+        {"run", "--out", "x", "--scale", "99"},
+        {"run", "--out", "x", "--frobnicate"},
+    };
+    for (const auto& arguments : cases) {
+        std::string what;
+        for (const auto& a : arguments) what += a + " ";
+        const Outcome result = host(arguments);
+        EXPECT_EQ(result.status, 2) << what;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what << result.err;
+        EXPECT_FALSE(fs::exists(dir / "x")) << what;
+    }
+}
+
+// The loop in this process, so a test can kill the extension in the middle of a request.
+TEST_F(RunLoop, AnExtensionKilledMidRequestIsReportedAndTheOtherWidgetsAreServed) {
+    host::RunOptions options;
+    options.out = out;
+    options.start = *foundation::parseISO8601("2026-03-02T00:00:00Z");
+    options.until = *foundation::parseISO8601("2026-03-02T02:00:00Z");
+    options.speed = std::numeric_limits<double>::infinity();
+    options.scale = 0;
+    options.containers = containers.string();
+    options.timeZone = "UTC";
+    options.extension.executable = WIDGET_EXTENSION_PATH;
+    int kills = 0;
+    const auto target = [&](const json& request) {
+        return request.value("kind", "") == "DiscoverWidget" &&
+               request.value("family", "") == "systemMedium" && kills == 0;
+    };
+    // Stopped before the request reaches it and killed after, so it cannot have answered.
+    options.extension.beforeSend = [&](pid_t pid, const json& request) {
+        if (target(request)) ::kill(pid, SIGSTOP);
+    };
+    options.extension.afterSend = [&](pid_t pid, const json& request) {
+        if (target(request)) {
+            ++kills;
+            ::kill(pid, SIGKILL);
+        }
+    };
+    std::ostringstream stdoutText, stderrText;
+    ASSERT_EQ(host::runLoop(options, stdoutText, stderrText), 0);
+
+    const std::string problems = stderrText.str();
+    EXPECT_NE(problems.find("died during the request (killed by signal 9"), std::string::npos) << problems;
+    EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), 1) << problems;
+    const json r = report();
+    ASSERT_EQ(r["events"].size(), 1u);
+    EXPECT_EQ(r["events"][0]["event"], "died");
+    EXPECT_EQ(r["events"][0]["kind"], "DiscoverWidget");
+    EXPECT_EQ(r["events"][0]["family"], "systemMedium");
+    EXPECT_EQ(r["events"][0]["time"], "2026-03-02T00:00:00+00:00");
+    EXPECT_EQ(r["extension"]["starts"], 2);
+    for (const auto& [name, p] : byPlacement(r)) {
+        SCOPED_TRACE(name);
+        if (name == "DiscoverWidget systemMedium") {
+            EXPECT_EQ(p["failures"], 1);
+            EXPECT_EQ(p["scheduledReloads"], 23) << "asked again five minutes later, then every five minutes";
+        } else if (name.starts_with("DiscoverWidget")) {
+            EXPECT_EQ(p["scheduledReloads"], 24);
+        } else {
+            EXPECT_EQ(p["failures"], 0);
+            EXPECT_EQ(p["scheduledReloads"], 2);
+        }
+    }
+}
+
+}  // namespace
