@@ -1,5 +1,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicWidget.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/ClassicWordOfTheDayEntryView.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/EnvironmentFamily.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicProvider.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 
@@ -12,9 +14,8 @@ widgethost::AnyWidget ClassicWidget::body() const {
          homeScreenFamilies});
 }
 
-ui::Element ClassicWidget::content(const ClassicEntry&, const ui::Environment&) {
-    // The view (ClassicWordOfTheDayEntryView) is not written yet.
-    return ui::Element();
+ui::Element ClassicWidget::content(const ClassicEntry& entry, const ui::Environment& environment) {
+    return ClassicWordOfTheDayEntryView{entry, familyOf(environment)}.body(environment);
 }
 
 }  // namespace wotd

@@ -1,5 +1,8 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/DiscoverWidget.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/DesignTokens.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/DiscoverWidgetEntryView.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/EnvironmentFamily.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/DiscoverProvider.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 
@@ -12,10 +15,9 @@ widgethost::AnyWidget DiscoverWidget::body() const {
          homeScreenFamilies});
 }
 
-ui::Element DiscoverWidget::content(const DiscoverEntry&, const ui::Environment&) {
-    // The view (DiscoverWidgetEntryView, given ui::Color("WidgetBackground") as its widgetBackground) is
-    // not written yet.
-    return ui::Element();
+ui::Element DiscoverWidget::content(const DiscoverEntry& entry, const ui::Environment& environment) {
+    return DiscoverWidgetEntryView{entry, namedColor(ColorName::widgetBackground), familyOf(environment)}
+        .body(environment);
 }
 
 }  // namespace wotd

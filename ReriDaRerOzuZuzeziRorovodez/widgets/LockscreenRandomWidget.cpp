@@ -1,5 +1,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/LockscreenRandomWidget.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/EnvironmentFamily.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenEntryView.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicRandomProvider.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 
@@ -11,9 +13,8 @@ widgethost::AnyWidget LockscreenRandomWidget::body() const {
         {"New words via widget", "This widget updates with new words over time.", lockScreenFamilies});
 }
 
-ui::Element LockscreenRandomWidget::content(const ClassicEntry&, const ui::Environment&) {
-    // The view (LockscreenRanodmEntryView) is not written yet.
-    return ui::Element();
+ui::Element LockscreenRandomWidget::content(const ClassicEntry& entry, const ui::Environment& environment) {
+    return LockscreenRanodmEntryView{entry, familyOf(environment)}.body(environment);
 }
 
 }  // namespace wotd

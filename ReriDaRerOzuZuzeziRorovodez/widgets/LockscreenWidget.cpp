@@ -1,5 +1,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/LockscreenWidget.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/EnvironmentFamily.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenEntryView.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicProvider.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 
@@ -12,9 +14,8 @@ widgethost::AnyWidget LockscreenWidget::body() const {
          lockScreenFamilies});
 }
 
-ui::Element LockscreenWidget::content(const ClassicEntry&, const ui::Environment&) {
-    // The view (LockscreenEntryView) is not written yet.
-    return ui::Element();
+ui::Element LockscreenWidget::content(const ClassicEntry& entry, const ui::Environment& environment) {
+    return LockscreenEntryView{entry, familyOf(environment)}.body(environment);
 }
 
 }  // namespace wotd

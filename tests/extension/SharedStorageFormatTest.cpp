@@ -54,7 +54,7 @@ std::string unquote(const std::string& s, char quote) {
 
 // The "#### `Class`" sections: their column rows and the list tables they name (`"Class.property"`).
 std::map<std::string, Table> documentedTables() {
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../../docs/storage-format.md");
+    std::ifstream in(std::filesystem::path(WOTD_SOURCE_DIR) / "docs/storage-format.md");
     std::map<std::string, Table> tables;
     Table* current = nullptr;
     std::string line;
