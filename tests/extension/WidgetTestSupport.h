@@ -39,15 +39,11 @@ inline std::filesystem::path makeTemporaryDirectory(std::string_view prefix) {
 }
 
 // A fresh application-group root per test (shared database, store files), a pinned clock, zone and
-// locale, an empty widget center and the default OS version; all put back afterwards.
-//
-// The shared preference suite is bound for the whole process to the root in effect at its first use, so
-// the fixture binds it once to a root that lives as long as the process and empties the extension's keys
-// around every test instead.
+// locale, an empty widget center and the default OS version; all put back afterwards. The shared
+// preference suite follows the root, so every test starts with empty preferences.
 class WidgetTest : public testing::Test {
   protected:
     void SetUp() override {
-        bindSuiteOnce();
         previousZone_ = foundation::TimeZone::current();
         previousLocale_ = foundation::Locale::current();
         root_ = makeTemporaryDirectory("wotd-widgets");
@@ -55,13 +51,11 @@ class WidgetTest : public testing::Test {
         foundation::Locale::setCurrent(foundation::Locale("en_US"));
         setZone("Europe/Berlin");
         setNow("2024-03-06T14:37:12+01:00");
-        clearSuite();
         widgethost::WidgetCenter::shared().clearRequests();
         widgethost::OSVersion::setCurrent({});
     }
 
     void TearDown() override {
-        clearSuite();
         widgethost::WidgetCenter::shared().clearRequests();
         widgethost::OSVersion::setCurrent({});
         foundation::SystemRandom::resetSource();
@@ -122,27 +116,7 @@ class WidgetTest : public testing::Test {
         ASSERT_TRUE(Shared::suite().set(foundation::Data(bytes.begin(), bytes.end()), key)) << key;
     }
 
-    static void clearSuite() {
-        for (auto key : {Shared::Keys::todayWordWidget, Shared::Keys::lockedRandomWord,
-                         Shared::Keys::lockedRandomWordHourToken})
-            Shared::suite().removeObject(key);
-    }
-
   private:
-    static void bindSuiteOnce() {
-        static const bool bound = [] {
-            static const std::filesystem::path suiteRoot = makeTemporaryDirectory("wotd-widgets-suite");
-            foundation::AppGroups::setRoot(suiteRoot);
-            Shared::suite().string(Shared::Keys::lockedRandomWordHourToken);
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(suiteRoot, ignored);
-            });
-            return true;
-        }();
-        (void)bound;
-    }
-
     std::filesystem::path root_;
     foundation::TimeZone previousZone_ = foundation::TimeZone::gmt();
     foundation::Locale previousLocale_ = foundation::Locale("en_US");
