@@ -73,16 +73,22 @@ json rectJSON(const ui::Rect& rect) {
     return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
 
-// Link areas in widget coordinates, outermost first; offsets applied to content move its links along.
-void collectLinks(const ui::LayoutNode& node, ui::Point offset, json& links) {
-    if (node.offset) offset = ui::Point{offset.x + node.offset->x, offset.y + node.offset->y};
+// Link areas in widget coordinates, outermost first. Frames in the laid-out tree are already in widget
+// coordinates; a link's area moves with the offsets on the chain of single-child modifiers below it, as
+// taps are resolved (ui/HitTest.h).
+void collectLinks(const ui::LayoutNode& node, json& links) {
     if (node.linkURL) {
-        ui::Rect frame = node.frame;
-        frame.x += offset.x;
-        frame.y += offset.y;
-        links.push_back({{"rect", rectJSON(frame)}, {"url", *node.linkURL}});
+        double dx = 0, dy = 0;
+        for (const ui::LayoutNode* at = &node;; at = &at->children.front()) {
+            if (at->offset) {
+                dx += at->offset->x;
+                dy += at->offset->y;
+            }
+            if (at->children.size() != 1) break;
+        }
+        links.push_back({{"rect", rectJSON(node.frame.offsetBy(dx, dy))}, {"url", *node.linkURL}});
     }
-    for (const ui::LayoutNode& child : node.children) collectLinks(child, offset, links);
+    for (const ui::LayoutNode& child : node.children) collectLinks(child, links);
 }
 
 json reloadsJSON(const std::vector<ReloadRequest>& reloads) {
@@ -240,7 +246,7 @@ struct ExtensionServer::Session {
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);
 
         json links = json::array();
-        collectLinks(root, {}, links);
+        collectLinks(root, links);
         const auto whole = ui::widgetURL(root);
         return {
             {"file", output},
