@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +20,8 @@
 
 #include "host/RunLoop.h"
 #include "platform/foundation/ISO8601.h"
+
+extern char** environ;
 
 namespace {
 
@@ -169,6 +175,28 @@ TEST_F(RunLoop, BadArgumentsAreUsageErrors) {
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what << result.err;
         EXPECT_FALSE(fs::exists(dir / "x")) << what;
     }
+}
+
+TEST_F(RunLoop, WithoutAnEndItRunsUntilTerminatedAndThenSummarises) {
+    const std::string command =
+        "exec " + quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
+        " --now 2026-03-02T00:00:00Z --tz UTC run --out " + quote(out.string()) + " --scale 0 >" +
+        quote((dir / "stdout").string()) + " 2>" + quote((dir / "stderr").string());
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    // The first round is done once the report exists; then it waits for the next reload, in real time.
+    for (int i = 0; i < 600 && !fs::exists(out / "run-report.json"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(out / "run-report.json"));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string summary = slurp(dir / "stdout");
+    EXPECT_NE(summary.find("DiscoverWidget systemSmall: 1 reloads"), std::string::npos) << summary;
+    EXPECT_EQ(report()["until"], nullptr);
+    EXPECT_EQ(slurp(dir / "stderr"), "");
 }
 
 // The loop in this process, so a test can kill the extension in the middle of a request.
