@@ -1,5 +1,6 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WordOfTheDayWidget.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/EnvironmentFamily.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/WordOfTheDayWidgetEntryView.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WordOfTheDayProvider.h"
@@ -12,10 +13,7 @@ widgethost::AnyWidget WordOfTheDayWidget::body() const {
 }
 
 ui::Element WordOfTheDayWidget::content(const WotDEntry& entry, const ui::Environment& environment) {
-    // A family name the host does not know draws the large layout, as any family other than small and medium.
-    const auto family =
-        widgethost::parseWidgetFamily(environment.family).value_or(widgethost::WidgetFamily::systemLarge);
-    return WordOfTheDayWidgetEntryView{.entry = entry, .family = family}.body(environment);
+    return WordOfTheDayWidgetEntryView{.entry = entry, .family = familyOf(environment)}.body(environment);
 }
 
 }  // namespace wotd
