@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenPreviewBackdrop.h"
 #include "host/Options.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/HitTest.h"
@@ -185,8 +186,12 @@ ui::LayoutNode layOut(const Placement& placement, const std::string& device) {
     const widgethost::OSVersion os = widgethost::OSVersion::current();
     host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
     const ui::Environment environment = placement.widget->environment(host);
-    const auto element = placement.widget->render(answer.entries.front(), host);
+    auto element = placement.widget->render(answer.entries.front(), host);
     if (!element) throw UsageError{"the widget could not draw its entry"};
+    // Lock-screen widgets draw white text on a clear background: pictures for people show them over
+    // the sample wallpaper, as they would sit on a lock screen.
+    if (placement.family == widgethost::WidgetFamily::accessoryRectangular)
+        element = wotd::lockscreenPreviewBackdrop(*element, host.size);
     return ui::layoutWidget(*element, environment);
 }
 
