@@ -224,9 +224,14 @@ ui::Element mediumLayout(const WotDEntry& entry, const WidgetWord& word, const u
     const ui::Element content =
         withLink(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 16}, {card, details}),
                  DeepLink::todayMedium);
-    return applyWidgetBackground(content, backgroundOf(word, environment), environment)
-        .flexibleFrame({.maxWidth = infinity, .maxHeight = infinity, .alignment = ui::Alignment::topLeading})
-        .padding(ui::Edges::all, 16);
+    // The background goes around the framed and padded content: from 17.0 on that draws the same as
+    // around the bare content, and before 17.0 it is what lets the background reach the widget's edges.
+    return applyWidgetBackground(
+        content
+            .flexibleFrame(
+                {.maxWidth = infinity, .maxHeight = infinity, .alignment = ui::Alignment::topLeading})
+            .padding(ui::Edges::all, 16),
+        backgroundOf(word, environment), environment);
 }
 
 // The footer card at `position` (0 = leftmost): words[4] to words[1], opening cardFeedUrl[3] to

@@ -516,6 +516,26 @@ TEST_F(WordOfTheDayView, ShortEntriesDrawWhatTheyHave) {
     }
 }
 
+TEST_F(WordOfTheDayView, BackgroundFillsTheWidgetOnEveryVersion) {
+    for (const auto family : homeFamilies) {
+        for (const ui::OSVersion os : {ui::OSVersion{16, 4, 0}, ui::OSVersion{17, 0, 0}}) {
+            SCOPED_TRACE(std::string(widgethost::name(family)) + " on " + std::to_string(os.major));
+            ui::Environment env = environment(family);
+            env.osVersion = os;
+            env.safeAreaInsets = {4, 4, 4, 4};
+            const auto root = ui::layoutWidget(WordOfTheDayWidget::content(entry(), env), env);
+            const auto backgrounds = findAll(
+                root, [](const ui::LayoutNode& n) { return n.fill && n.fill->token == "WidgetBackground"; });
+            ASSERT_EQ(backgrounds.size(), 1u);
+            const ui::Rect frame = backgrounds.front()->frame;
+            EXPECT_NEAR(frame.x, 0, 0.01);
+            EXPECT_NEAR(frame.y, 0, 0.01);
+            EXPECT_NEAR(frame.width, env.size.width, 0.01);
+            EXPECT_NEAR(frame.height, env.size.height, 0.01);
+        }
+    }
+}
+
 TEST_F(WordOfTheDayView, UnknownFamilyDrawsTheLargeLayout) {
     ui::Environment env = environment(WidgetFamily::systemLarge);
     env.family = "accessoryRectangular";
@@ -545,6 +565,12 @@ TEST_F(WordOfTheDayView, RendersPreviews) {
                 EXPECT_TRUE(ui::writeFile(name, root, {.scale = 2, .cornerRadius = 22}));
             }
         }
+        WotDEntry empty = entry();
+        empty.words.clear();
+        empty.cardFeedUrl.clear();
+        const std::string name =
+            std::string(dir) + "/" + std::string(widgethost::name(family)) + "-empty.png";
+        EXPECT_TRUE(ui::writeFile(name, draw(empty, family), {.scale = 2, .cornerRadius = 22}));
     }
 }
 
