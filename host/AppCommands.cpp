@@ -297,8 +297,8 @@ std::vector<SampleStreakDay> sampleStreakDays() {
     return days;
 }
 
-// One progress-streak session over consecutive days [newest, oldest] before today, split into stages of
-// 4, 7 and then 14 days, as the main application records them.
+// One progress-streak session over the consecutive days from oldestDaysAgo to newestDaysAgo, split into
+// stages of 4, 7 and then 14 days, as the main application records them.
 std::vector<wotd::ProgressStreakObject> sampleSession(foundation::Date now, foundation::UUID session,
                                                       int oldestDaysAgo, int newestDaysAgo, bool isActive) {
     std::vector<wotd::ProgressStreakObject> stages;
