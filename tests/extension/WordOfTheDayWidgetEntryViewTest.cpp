@@ -233,6 +233,54 @@ TEST(DayIndicatorRule, FirstRuleThatHoldsWins) {
     }
 }
 
+TEST_F(WordOfTheDayView, TextsUseTheirFontsAndLimits) {
+    using W = ui::FontWeight;
+    struct Case {
+        WidgetFamily family;
+        std::string run;   // the run's text
+        std::string text;  // the whole text it belongs to
+        double size;
+        W weight;
+        double tracking;
+        std::optional<int> lineLimit;
+        double minimumScale;
+        double lineSpacing;
+    };
+    const std::string smallText = "halcyon - adj. calm and peaceful";
+    const std::string definition = "adj. calm and peaceful";
+    const std::vector<Case> cases = {
+        {WidgetFamily::systemSmall, "halcyon - ", smallText, 15, W::semibold, 0, 2, 1, 0},
+        {WidgetFamily::systemSmall, "calm and peaceful", smallText, 15, W::semibold, 0, 2, 1, 0},
+        {WidgetFamily::systemSmall, "3", "3", 25, W::semibold, 0, 1, 0.5, 0},
+        {WidgetFamily::systemMedium, "halcyon", "halcyon", 20, W::bold, -0.5, std::nullopt, 1, 0},
+        {WidgetFamily::systemMedium, "adj. ", definition, 12, W::regular, 0, 3, 0.4, 4},
+        {WidgetFamily::systemMedium, "3", "3", 14, W::semibold, 0, 1, 0.5, 0},
+        {WidgetFamily::systemMedium, "W", "W", 12, W::semibold, 0, std::nullopt, 1, 0},
+        {WidgetFamily::systemLarge, "halcyon", "halcyon", 22, W::semibold, 0, std::nullopt, 1, 0},
+        {WidgetFamily::systemLarge, "calm and peaceful", definition, 14, W::regular, 0, 4, 0.7, 4},
+        {WidgetFamily::systemLarge, "3", "3", 14, W::semibold, 0, 1, 0.5, 0},
+    };
+    std::map<WidgetFamily, ui::LayoutNode> drawn;
+    for (const auto family : homeFamilies) drawn[family] = draw(entry(), family);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(widgethost::name(c.family)) + " \"" + c.run + "\"");
+        const auto* node = findText(drawn[c.family], c.text);
+        ASSERT_NE(node, nullptr);
+        const auto& paragraph = node->text->paragraph;
+        const ui::ResolvedTextRun* run = nullptr;
+        for (const auto& r : paragraph.runs)
+            if (r.text == c.run) run = &r;
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->font.name, std::nullopt);
+        EXPECT_EQ(run->font.size, c.size);
+        EXPECT_EQ(run->font.weight, c.weight);
+        EXPECT_EQ(run->tracking, c.tracking);
+        EXPECT_EQ(paragraph.lineLimit, c.lineLimit);
+        EXPECT_EQ(paragraph.minimumScaleFactor, c.minimumScale);
+        EXPECT_EQ(paragraph.lineSpacing, c.lineSpacing);
+    }
+}
+
 TEST_F(WordOfTheDayView, BadgeCentredUpToNineTrailingFromTen) {
     testing::addStreakDays({"20240304", "20240305"}, {"20240305"});
     for (const auto family : homeFamilies) {
