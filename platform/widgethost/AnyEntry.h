@@ -23,8 +23,11 @@ concept EncodableEntry = TimelineEntry<E> && requires(const E& entry) {
 // and not its JSON form. Copies share the (immutable) entry.
 class AnyEntry {
   public:
-    template <EncodableEntry E>
-    explicit AnyEntry(E entry) : holder_(std::make_shared<Holder<E>>(std::move(entry))) {}
+    // AnyEntry itself is ruled out first, so checking whether AnyEntry is copyable never asks whether
+    // it is an EncodableEntry (a recursion clang refuses).
+    template <class E>
+    requires(!std::same_as<E, AnyEntry> && EncodableEntry<E>) explicit AnyEntry(E entry)
+        : holder_(std::make_shared<Holder<E>>(std::move(entry))) {}
 
     foundation::Date date() const { return holder_->date(); }
     nlohmann::json json() const { return holder_->json(); }
