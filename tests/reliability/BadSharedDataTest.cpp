@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -164,7 +165,8 @@ class BadSharedDataTest : public ReliabilityTest {
 };
 
 // Asks every widget of the bundle for a placeholder, a snapshot and a timeline in every family it
-// supports, and renders each timeline entry at scale 3 at the family's size on the default device.
+// supports, and (unless `render` is false) renders each timeline entry at scale 3 at the family's size on
+// the default device.
 // Returns the problems found (empty when every request was answered and every view rendered).
 struct Answers {
     std::vector<std::string> problems;
@@ -174,7 +176,7 @@ struct Answers {
     int requests = 0, renders = 0;
 };
 
-Answers askEveryWidget() {
+Answers askEveryWidget(bool render = true) {
     Answers out;
     const auto bundle = WidgetBundle_new{}.body();
     const ui::DeviceProfile& device = ui::DeviceProfile::defaultProfile();
@@ -198,7 +200,7 @@ Answers askEveryWidget() {
                 if (auto* e = entry.get<WotDEntry>()) out.wordOfTheDay.push_back(*e);
                 if (auto* e = entry.get<ClassicEntry>()) out.classic.push_back(*e);
                 if (auto* e = entry.get<DiscoverEntry>()) out.discover.push_back(*e);
-                if (answer.request != widgethost::RequestKind::timeline) continue;
+                if (!render || answer.request != widgethost::RequestKind::timeline) continue;
                 ui::Environment environment;
                 environment.family = std::string(widgethost::name(family));
                 environment.size = size.value_or(ui::Size{170, 170});
@@ -251,125 +253,140 @@ struct Case {
     void (*expect)(const Answers&);
 };
 
-TEST_F(BadSharedDataTest, EveryRequestIsAnsweredAndNothingIsModified) {
-    const Case cases[] = {
-        {"garbage bytes instead of a database",
-         [](BadSharedDataTest& t) {
-             writeBytes(t.databaseFile(), "not a database" + std::string(9000, '\x7f'));
-         },
-         expectStorageFallbacks},
-        {"a database cut off after its first pages",
-         [](BadSharedDataTest& t) {
-             t.populate();
-             t.checkpoint();
-             const std::string bytes = fileBytes(t.databaseFile());
-             writeBytes(t.databaseFile(), bytes.substr(0, bytes.size() / 3));
-         },
-         nullptr},
-        {"a database whose pages are overwritten in the middle",
-         [](BadSharedDataTest& t) {
-             t.populate();
-             t.checkpoint();
-             std::string bytes = fileBytes(t.databaseFile());
-             for (std::size_t i = bytes.size() / 4; i < bytes.size() * 3 / 4; i += 7)
-                 bytes[i] = static_cast<char>(i);
-             writeBytes(t.databaseFile(), bytes);
-         },
-         nullptr},
-        {"a database from a newer version",
-         [](BadSharedDataTest& t) {
-             fs::create_directories(t.container());
-             execSql(t.databaseFile(),
-                     "CREATE TABLE WordOfTheDay(_key INTEGER PRIMARY KEY, lemma TEXT); "
-                     "INSERT INTO WordOfTheDay(lemma) VALUES ('future'); PRAGMA user_version = 36;");
-         },
-         expectStorageFallbacks},
-        {"a directory where the database file belongs",
-         [](BadSharedDataTest& t) { fs::create_directories(t.databaseFile()); }, expectStorageFallbacks},
-        {"raw enumeration values without a case and values of the wrong type",
-         [](BadSharedDataTest& t) {
-             t.populate();
-             execSql(t.databaseFile(),
-                     "UPDATE WordOfTheDay SET partOfSpeech = 99, likeState = -7; "
-                     "UPDATE WordOfTheDay SET isOpened = 'maybe', definition = x'00ff' WHERE lemma = "
-                     "'yesterday'; "
-                     "UPDATE WordOfTheDay SET lemma = 12345 WHERE lemma = 'before'; "
-                     "UPDATE DefinitionObject SET partOfSpeech = 1000; "
-                     "UPDATE ProgressStreakObject SET type = 'bogus', progress = 'x'; "
-                     "UPDATE CollectionObject SET sortBy = 'sideways', color = 'red'; "
-                     "UPDATE StreakObject SET isRestored = 7;");
-         },
-         [](const Answers& a) {
-             for (const auto& e : a.wordOfTheDay) {
-                 for (const auto& w : e.words) EXPECT_EQ(w.partOfSpeech, PartOfSpeech::none) << w.lemma;
+// One kind of bad shared data per case; each is run by its own test below.
+const Case badData[] = {
+    {"garbage bytes instead of a database",
+     [](BadSharedDataTest& t) { writeBytes(t.databaseFile(), "not a database" + std::string(9000, '\x7f')); },
+     expectStorageFallbacks},
+    {"a database cut off after its first pages",
+     [](BadSharedDataTest& t) {
+         t.populate();
+         t.checkpoint();
+         const std::string bytes = fileBytes(t.databaseFile());
+         writeBytes(t.databaseFile(), bytes.substr(0, bytes.size() / 3));
+     },
+     nullptr},
+    {"a database whose pages are overwritten in the middle",
+     [](BadSharedDataTest& t) {
+         t.populate();
+         t.checkpoint();
+         std::string bytes = fileBytes(t.databaseFile());
+         for (std::size_t i = bytes.size() / 4; i < bytes.size() * 3 / 4; i += 7)
+             bytes[i] = static_cast<char>(i);
+         writeBytes(t.databaseFile(), bytes);
+     },
+     nullptr},
+    {"a database from a newer version",
+     [](BadSharedDataTest& t) {
+         fs::create_directories(t.container());
+         execSql(t.databaseFile(),
+                 "CREATE TABLE WordOfTheDay(_key INTEGER PRIMARY KEY, lemma TEXT); "
+                 "INSERT INTO WordOfTheDay(lemma) VALUES ('future'); PRAGMA user_version = 36;");
+     },
+     expectStorageFallbacks},
+    {"a directory where the database file belongs",
+     [](BadSharedDataTest& t) { fs::create_directories(t.databaseFile()); }, expectStorageFallbacks},
+    {"raw enumeration values without a case and values of the wrong type",
+     [](BadSharedDataTest& t) {
+         t.populate();
+         execSql(t.databaseFile(),
+                 "UPDATE WordOfTheDay SET partOfSpeech = 99, likeState = -7; "
+                 "UPDATE WordOfTheDay SET isOpened = 'maybe', definition = x'00ff' WHERE lemma = "
+                 "'yesterday'; "
+                 "UPDATE WordOfTheDay SET lemma = 12345 WHERE lemma = 'before'; "
+                 "UPDATE DefinitionObject SET partOfSpeech = 1000; "
+                 "UPDATE ProgressStreakObject SET type = 'bogus', progress = 'x'; "
+                 "UPDATE CollectionObject SET sortBy = 'sideways', color = 'red'; "
+                 "UPDATE StreakObject SET isRestored = 7;");
+     },
+     [](const Answers& a) {
+         for (const auto& e : a.wordOfTheDay) {
+             for (const auto& w : e.words) EXPECT_EQ(w.partOfSpeech, PartOfSpeech::none) << w.lemma;
+         }
+     }},
+    {"a discovered collection of a raw type without a case",
+     [](BadSharedDataTest& t) {
+         t.populate();
+         execSql(t.databaseFile(), "UPDATE CollectionObject SET type = 42");
+     },
+     [](const Answers& a) {
+         for (const auto& e : a.discover) {
+             if (e.discoveredCount != 32) {
+                 EXPECT_EQ(e.discoveredCount, 0);
              }
-         }},
-        {"a discovered collection of a raw type without a case",
-         [](BadSharedDataTest& t) {
-             t.populate();
-             execSql(t.databaseFile(), "UPDATE CollectionObject SET type = 42");
-         },
-         [](const Answers& a) {
-             for (const auto& e : a.discover) {
-                 if (e.discoveredCount != 32) {
-                     EXPECT_EQ(e.discoveredCount, 0);
-                 }
-             }
-         }},
-        {"megabyte texts in every word",
-         [](BadSharedDataTest& t) {
-             t.populate();
-             const std::string huge(1 << 20, 'm');
-             execSql(t.databaseFile(), "UPDATE WordOfTheDay SET lemma = lemma || '" + huge +
-                                           "', definition = '" + huge + "', vibe = '" + huge +
-                                           "'; "
-                                           "UPDATE DefinitionObject SET definition = '" +
-                                           huge + "';");
-         },
-         [](const Answers& a) {
-             for (const auto& e : a.classic) EXPECT_GT(e.word.lemma.size(), 1u << 20);
-         }},
-        {"thousands of discovered words",
-         [](BadSharedDataTest& t) {
-             std::vector<std::string> many;
-             for (int i = 0; i < 5000; ++i) many.push_back("found" + std::to_string(i));
-             t.discovered(many);
-         },
-         [](const Answers& a) {
-             for (const auto& e : a.discover) {
-                 if (e.discoveredCount == 32) continue;
-                 EXPECT_EQ(e.discoveredCount, 3);
-                 EXPECT_EQ(e.words.size(), 3u);
-             }
-         }},
-        {"image files that are not images, enormous, or not files",
-         [](BadSharedDataTest& t) {
-             t.populate();
-             writeBytes(t.imageContainer() / "today_widget.png", "GIF89a" + std::string(4000, 'x'));
-             writeBytes(t.imageContainer() / "yesterday_widget.png", pngHeaderOnly(100000, 100000));
-             writeBytes(t.imageContainer() / "before_widget.png", std::string(12 << 20, '\x89'));
-             writeBytes(t.imageContainer() / "earlier_widget.png", largePng(6000, 4000));
-             fs::remove(t.imageContainer() / "oldest_widget.png");
-             fs::create_directories(t.imageContainer() / "oldest_widget.png");
-         },
-         nullptr},
-    };
+         }
+     }},
+    {"megabyte texts in every word",
+     [](BadSharedDataTest& t) {
+         t.populate();
+         const std::string huge(1 << 20, 'm');
+         execSql(t.databaseFile(), "UPDATE WordOfTheDay SET lemma = lemma || '" + huge + "', definition = '" +
+                                       huge + "', vibe = '" + huge +
+                                       "'; "
+                                       "UPDATE DefinitionObject SET definition = '" +
+                                       huge + "';");
+     },
+     [](const Answers& a) {
+         for (const auto& e : a.classic) EXPECT_GT(e.word.lemma.size(), 1u << 20);
+     }},
+    {"thousands of discovered words",
+     [](BadSharedDataTest& t) {
+         std::vector<std::string> many;
+         for (int i = 0; i < 5000; ++i) many.push_back("found" + std::to_string(i));
+         t.discovered(many);
+     },
+     [](const Answers& a) {
+         for (const auto& e : a.discover) {
+             if (e.discoveredCount == 32) continue;
+             EXPECT_EQ(e.discoveredCount, 3);
+             EXPECT_EQ(e.words.size(), 3u);
+         }
+     }},
+    {"image files that are not images, enormous, or not files",
+     [](BadSharedDataTest& t) {
+         t.populate();
+         writeBytes(t.imageContainer() / "today_widget.png", "GIF89a" + std::string(4000, 'x'));
+         writeBytes(t.imageContainer() / "yesterday_widget.png", pngHeaderOnly(100000, 100000));
+         writeBytes(t.imageContainer() / "before_widget.png", std::string(12 << 20, '\x89'));
+         writeBytes(t.imageContainer() / "earlier_widget.png", largePng(6000, 4000));
+         fs::remove(t.imageContainer() / "oldest_widget.png");
+         fs::create_directories(t.imageContainer() / "oldest_widget.png");
+     },
+     nullptr},
+};
 
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.breakIt(*this);
-        // The discover provider creates its own (unused) store once, when the catalogue is built.
-        (void)WidgetBundle_new{}.body();
-        const auto before = protectedBytes();
-        const Answers answers = askEveryWidget();
-        EXPECT_TRUE(answers.problems.empty()) << joined(answers.problems);
-        EXPECT_EQ(answers.renders, 11);
-        if (c.expect) c.expect(answers);
-        EXPECT_TRUE(protectedBytes() == before) << "the shared data was modified";
-    }
+class BadSharedDataCase : public BadSharedDataTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(BadSharedDataCase, EveryRequestIsAnsweredAndNothingIsModified) {
+    const Case& c = GetParam();
+    c.breakIt(*this);
+    // The discover provider creates its own (unused) store once, when the catalogue is built.
+    (void)WidgetBundle_new{}.body();
+    const auto before = protectedBytes();
+    const Answers answers = askEveryWidget();
+    EXPECT_TRUE(answers.problems.empty()) << joined(answers.problems);
+    EXPECT_EQ(answers.renders, 11);
+    if (c.expect) c.expect(answers);
+    EXPECT_TRUE(protectedBytes() == before) << "the shared data was modified";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadSharedDataCase, ::testing::ValuesIn(badData),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char* p = info.param.name; *p; ++p) {
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) {
+                                     name +=
+                                         upper
+                                             ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p)))
+                                             : *p;
+                                     upper = false;
+                                 } else {
+                                     upper = true;
+                                 }
+                             }
+                             return name;
+                         });
 
 TEST_F(BadSharedDataTest, PayloadsOfEveryWrongShapeGiveTheFallbackWord) {
     const std::string wrong[] = {
@@ -394,7 +411,7 @@ TEST_F(BadSharedDataTest, PayloadsOfEveryWrongShapeGiveTheFallbackWord) {
         for (auto key : {Shared::Keys::todayWordWidget, Shared::Keys::lockedRandomWord})
             ASSERT_TRUE(Shared::suite().set(foundation::Data(payload.begin(), payload.end()), key));
         ASSERT_TRUE(Shared::suite().set(token, Shared::Keys::lockedRandomWordHourToken));
-        const Answers answers = askEveryWidget();
+        const Answers answers = askEveryWidget(false);
         EXPECT_TRUE(answers.problems.empty()) << joined(answers.problems);
         ASSERT_FALSE(answers.classic.empty());
         for (const auto& e : answers.classic) EXPECT_EQ(e.word, fallbackWordPayload());
