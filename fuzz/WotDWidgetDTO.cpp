@@ -1,0 +1,9 @@
+// Decoding of WotDWidgetDTO JSON from outside input.
+
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
+#include "fuzz/JsonRoundTrip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzz::checkJsonRoundTrip(data, size,
+                                    [](std::string_view json) { return wotd::decodeWotDWidgetDTO(json); });
+}
