@@ -9,7 +9,8 @@
 // week strip); a database that cannot be read draws as one without streak records would, except that the
 // fire image then keeps its plain (not missed) form. An entry with fewer words or feed links than usual
 // draws what it has: no words draws today's slot as an empty, unopened word; a missing previous word
-// leaves its footer slot empty; a missing feed link leaves its card without a link area.
+// leaves its footer slot empty; a missing feed link leaves its card without a link area. A day key that
+// the week grid holds twice (the long day of a clock change) gets one cell, the first.
 
 #include <functional>
 #include <optional>

@@ -380,6 +380,19 @@ TEST_F(WordOfTheDayView, TodaysOutlineWinsOverItsStreakImage) {
     EXPECT_EQ(indicatorOf(*cells[3]), "stroke orange-500");
 }
 
+TEST_F(WordOfTheDayView, RepeatedDayKeyIsDrawnOnce) {
+    // A week whose Sunday is 25 hours long holds that day twice.
+    testing::addStreakDays({"20240304", "20240305"}, {"20240305"});
+    WotDEntry e = entry();
+    e.streakGrid.insert(e.streakGrid.begin() + 1, e.streakGrid.front());
+    ASSERT_EQ(e.streakGrid.size(), 8u);
+    const auto root = draw(e, WidgetFamily::systemMedium);
+    const auto cells = dayCells(root);
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(indicatorOf(*cells[0]), "fill accent-primary-tint");
+    EXPECT_EQ(indicatorOf(*cells[1]), "image icStreakDay");
+}
+
 TEST_F(WordOfTheDayView, MissedMondayIsDashedOnlyWhenItCanBeRestored) {
     // First streak day 1 February, nothing on Monday 4 March.
     const std::vector<std::vector<std::string>> histories = {{"20240201", "20240303", "20240305"},
