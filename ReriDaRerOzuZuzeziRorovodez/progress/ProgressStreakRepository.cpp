@@ -221,22 +221,25 @@ ProgressStreakType ProgressStreakRepository::followingStage(ProgressStreakType t
 ProgressStreakHint ProgressStreakRepository::widgetHint() const {
     return orWhenUnreadable(ProgressStreakHint{}, [] {
         const auto db = SharedDatabaseManager::openDatabase();
-        const foundation::Date now = foundation::Clock::now();
-        DayKeyCache days;
-        const std::vector<std::string> progress = activeDates(db);
-        ProgressStreakHint hint{.current = nextStageType(progress), .restorable = std::nullopt};
+        // One read transaction for all the hint's reads (sessions, recent days, gap lookups).
+        return db.read([&] {
+            const foundation::Date now = foundation::Clock::now();
+            DayKeyCache days;
+            const std::vector<std::string> progress = activeDates(db);
+            ProgressStreakHint hint{.current = nextStageType(progress), .restorable = std::nullopt};
 
-        const auto restorable = findRestorableDay(db, days, now);
-        if (!restorable ||
-            !restoresIntoProgress(db, days, now, *restorable, DaySet(progress.begin(), progress.end())))
+            const auto restorable = findRestorableDay(db, days, now);
+            if (!restorable ||
+                !restoresIntoProgress(db, days, now, *restorable, DaySet(progress.begin(), progress.end())))
+                return hint;
+
+            DaySet joined(progress.begin(), progress.end());
+            const std::vector<std::string> previous = previousDates(db);
+            joined.insert(previous.begin(), previous.end());
+            joined.insert(*restorable);
+            hint.restorable = nextStageType(std::vector<std::string>(joined.begin(), joined.end()));
             return hint;
-
-        DaySet joined(progress.begin(), progress.end());
-        const std::vector<std::string> previous = previousDates(db);
-        joined.insert(previous.begin(), previous.end());
-        joined.insert(*restorable);
-        hint.restorable = nextStageType(std::vector<std::string>(joined.begin(), joined.end()));
-        return hint;
+        });
     });
 }
 

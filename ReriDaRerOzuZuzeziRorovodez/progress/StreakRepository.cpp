@@ -42,16 +42,19 @@ std::string letter(int weekday) {
 }
 
 int countStreak(const objectstore::Database& db) {
-    std::string key = shortDate(currentDateUTC());
-    int count = hasRecord(db, key) ? 1 : 0;
-    // Walks calendar days rather than 24-hour steps, so a day of a clock change is neither counted twice
-    // nor skipped.
-    while (auto previous = DayKeyCache::previousDayKey(key)) {
-        if (!hasRecord(db, *previous)) break;
-        key = std::move(*previous);
-        ++count;
-    }
-    return count;
+    // One read transaction for the whole walk: one lookup per day, each otherwise taking the file's locks.
+    return db.read([&] {
+        std::string key = shortDate(currentDateUTC());
+        int count = hasRecord(db, key) ? 1 : 0;
+        // Walks calendar days rather than 24-hour steps, so a day of a clock change is neither counted
+        // twice nor skipped.
+        while (auto previous = DayKeyCache::previousDayKey(key)) {
+            if (!hasRecord(db, *previous)) break;
+            key = std::move(*previous);
+            ++count;
+        }
+        return count;
+    });
 }
 
 // The streak record of each day key of the grid that lies within the week.
@@ -59,10 +62,12 @@ std::unordered_map<std::string, StreakModel> streaksOfWeek(const WeekRange& week
                                                            const std::vector<std::string>& keys) {
     std::unordered_map<std::string, StreakModel> found;
     const auto db = SharedDatabaseManager::openDatabase();
-    for (const auto& key : keys) {
-        if (key < week.first || key > week.last || found.contains(key)) continue;
-        if (auto record = db.object<StreakObject>(key)) found.emplace(key, makeStreakModel(*record));
-    }
+    db.read([&] {
+        for (const auto& key : keys) {
+            if (key < week.first || key > week.last || found.contains(key)) continue;
+            if (auto record = db.object<StreakObject>(key)) found.emplace(key, makeStreakModel(*record));
+        }
+    });
     return found;
 }
 

@@ -103,6 +103,27 @@ class Database {
     }
 
     bool isInWriteTransaction() const { return session_->isInWriteTransaction(); }
+
+    // Runs `block` (with no argument or with this Database) inside one read transaction and returns what it
+    // returns: every read in it sees the same committed state of the file, and SQLite's file locks are
+    // taken once instead of once per statement, which makes many small reads several times cheaper.
+    // Nested read() calls join the outer one; inside write() the block simply runs. beginWrite() inside
+    // the block throws Error. The transaction ends when the block returns or throws.
+    template <class F>
+    decltype(auto) read(F&& block) const {
+        struct Scope {
+            detail::Session& session;
+            explicit Scope(detail::Session& s) : session(s) { session.beginRead(); }
+            ~Scope() { session.endRead(); }
+            Scope(const Scope&) = delete;
+            Scope& operator=(const Scope&) = delete;
+        } scope(*session_);
+        if constexpr (std::is_invocable_v<F&, const Database&>) {
+            return block(*this);
+        } else {
+            return block();
+        }
+    }
     // Throws Error when already inside a write transaction.
     void beginWrite() { session_->beginWrite(); }
     void commitWrite() { session_->commitWrite(); }

@@ -536,8 +536,24 @@ bool Session::isInWriteTransaction() const {
     return impl_->write.has_value();
 }
 
+void Session::beginRead() {
+    if (impl_->readDepth == 0 && !impl_->write)
+        impl_->read.emplace(*impl_->connection, Transaction::Kind::read);
+    ++impl_->readDepth;
+}
+
+void Session::endRead() noexcept {
+    if (impl_->readDepth == 0) return;
+    if (--impl_->readDepth == 0) impl_->read.reset();  // rolling back a read releases its snapshot
+}
+
+bool Session::isInReadTransaction() const {
+    return impl_->readDepth > 0;
+}
+
 void Session::beginWrite() {
     if (impl_->write) throw Error("already in a write transaction", impl_->path);
+    if (impl_->read) throw Error("cannot begin a write transaction inside a read transaction", impl_->path);
     if (impl_->readOnly) throw Error("the database is open read-only", impl_->path);
     impl_->write.emplace(*impl_->connection, Transaction::Kind::write);
 }

@@ -67,6 +67,11 @@ class Session {
     bool exists(const TableSet&, std::string_view className, ObjectKey);
 
     bool isInWriteTransaction() const;
+    // A read transaction (nested calls join the outermost one); inside a write transaction these only
+    // count. endRead() of the outermost one releases the snapshot and never throws.
+    void beginRead();
+    void endRead() noexcept;
+    bool isInReadTransaction() const;
     void beginWrite();
     void commitWrite();
     void cancelWrite();

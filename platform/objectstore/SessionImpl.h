@@ -51,6 +51,8 @@ struct Session::Impl {
     std::filesystem::path path;
     bool readOnly = false;
     std::optional<Transaction> write;
+    std::optional<Transaction> read;
+    int readDepth = 0;  // nested read blocks share the outermost one's transaction
     std::vector<const void*> checkedTypes;
 
     const ClassInfo& info(std::string_view className) const;

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# ctest entry for the gallery in headless Chromium. Exit 77 (skipped) when node or chromium is missing.
+# Usage: run-gallery-test.sh WIDGET-HOST
+set -euo pipefail
+cd "$(dirname "$0")"
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  echo "SKIPPED: node and npm are needed for the browser test (scripts/install-deps.sh installs them)"
+  exit 77
+fi
+browser="${CHROMIUM:-$(command -v chromium || true)}"
+if [ -z "$browser" ]; then
+  echo "SKIPPED: chromium is needed for the browser test (scripts/install-deps.sh installs it)"
+  exit 77
+fi
+if [ ! -f node_modules/playwright-core/package.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi
+exec node gallery.mjs "$1" "$browser"
