@@ -23,7 +23,7 @@ try {
   const demo = spawnSync(widgetHost, ['--containers', join(dir, 'containers'), 'demo', '--out', out], {
     encoding: 'utf8',
   });
-  assert.equal(demo.status, 0, `widget-host demo failed: ${demo.stderr}`);
+  assert.equal(demo.status, 0, `widget-host demo failed: ${demo.error ?? demo.stderr}`);
   console.log(demo.stdout.trim());
 
   // Root may not use Chromium's sandbox; the page is our own file.

@@ -2,6 +2,7 @@
 # ctest entry for the gallery in headless Chromium. Exit 77 (skipped) when node or chromium is missing.
 # Usage: run-gallery-test.sh WIDGET-HOST
 set -euo pipefail
+host="$(realpath "$1")"
 cd "$(dirname "$0")"
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   echo "SKIPPED: node and npm are needed for the browser test (scripts/install-deps.sh installs them)"
@@ -15,4 +16,4 @@ fi
 if [ ! -f node_modules/playwright-core/package.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-exec node gallery.mjs "$1" "$browser"
+exec node gallery.mjs "$host" "$browser"
