@@ -243,22 +243,6 @@ int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::str
 
 namespace {
 
-struct LinkArea {
-    ui::Rect frame;
-    std::string url;
-};
-
-void collectLinks(const ui::LayoutNode& node, ui::Point offset, std::vector<LinkArea>& links) {
-    if (node.offset) offset = ui::Point{offset.x + node.offset->x, offset.y + node.offset->y};
-    if (node.linkURL) {
-        ui::Rect frame = node.frame;
-        frame.x += offset.x;
-        frame.y += offset.y;
-        links.push_back({frame, *node.linkURL});
-    }
-    for (const ui::LayoutNode& child : node.children) collectLinks(child, offset, links);
-}
-
 std::string escapeHTML(const std::string& text) {
     std::string escaped;
     for (char c : text) {
@@ -359,14 +343,13 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
                         options.scale = placement.scale;
                         if (!ui::writeFile(dir / file, laidOut, options))
                             throw UsageError{"cannot write " + file};
-                        std::vector<LinkArea> links;
-                        collectLinks(laidOut, {}, links);
+                        const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
                         const std::string map = "map" + std::to_string(pictures);
                         html << "<figure><img src=\"" << escapeHTML(file) << "\" width=\""
                              << laidOut.frame.width << "\" height=\"" << laidOut.frame.height
                              << "\" usemap=\"#" << map << "\" alt=\"" << escapeHTML(caption)
                              << "\"><map name=\"" << map << "\">";
-                        for (const LinkArea& link : links)
+                        for (const ui::LinkArea& link : links)
                             html << "<area shape=\"rect\" coords=\"" << link.frame.x << ',' << link.frame.y
                                  << ',' << link.frame.x + link.frame.width << ','
                                  << link.frame.y + link.frame.height << "\" href=\"#\" data-url=\""

@@ -22,20 +22,33 @@ bool insideShape(const Shape& shape, Rect frame, Point p) {
     return inside;
 }
 
-// Whether p falls in a link's area: its frame, moved by the offsets along the chain of single-child
-// modifiers below it, and inside any clip or content shape on that chain.
-bool hitsContent(const LayoutNode& link, Point p) {
+// A link's frame moved by the offsets along the chain of single-child modifiers below it.
+Rect movedFrame(const LayoutNode& link) {
     double dx = 0, dy = 0;
     for (const LayoutNode* at = &link;; at = &at->children.front()) {
-        if (at->clipShape && !insideShape(*at->clipShape, at->frame, p)) return false;
-        if (at->contentShape && !insideShape(*at->contentShape, at->frame, p)) return false;
         if (at->offset) {
             dx += at->offset->x;
             dy += at->offset->y;
         }
         if (at->children.size() != 1) break;
     }
-    return link.frame.offsetBy(dx, dy).contains(p);
+    return link.frame.offsetBy(dx, dy);
+}
+
+// Whether p falls in a link's area: its moved frame, and inside any clip or content shape on the chain
+// of single-child modifiers below it.
+bool hitsContent(const LayoutNode& link, Point p) {
+    for (const LayoutNode* at = &link;; at = &at->children.front()) {
+        if (at->clipShape && !insideShape(*at->clipShape, at->frame, p)) return false;
+        if (at->contentShape && !insideShape(*at->contentShape, at->frame, p)) return false;
+        if (at->children.size() != 1) break;
+    }
+    return movedFrame(link).contains(p);
+}
+
+void collectLinkAreas(const LayoutNode& n, std::vector<LinkArea>& areas) {
+    if (n.linkURL) areas.push_back({movedFrame(n), *n.linkURL});
+    for (const auto& child : n.children) collectLinkAreas(child, areas);
 }
 
 // The innermost link containing p below n, searching front-most children first.
@@ -49,6 +62,12 @@ std::optional<std::string> linkAt(const LayoutNode& n, Point p) {
 }
 
 }  // namespace
+
+std::vector<LinkArea> linkAreas(const LayoutNode& root) {
+    std::vector<LinkArea> areas;
+    collectLinkAreas(root, areas);
+    return areas;
+}
 
 std::optional<std::string> widgetURL(const LayoutNode& root) {
     if (root.widgetURL) return root.widgetURL;

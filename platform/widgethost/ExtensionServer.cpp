@@ -73,24 +73,6 @@ json rectJSON(const ui::Rect& rect) {
     return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
 
-// Link areas in widget coordinates, outermost first. Frames in the laid-out tree are already in widget
-// coordinates; a link's area moves with the offsets on the chain of single-child modifiers below it, as
-// taps are resolved (ui/HitTest.h).
-void collectLinks(const ui::LayoutNode& node, json& links) {
-    if (node.linkURL) {
-        double dx = 0, dy = 0;
-        for (const ui::LayoutNode* at = &node;; at = &at->children.front()) {
-            if (at->offset) {
-                dx += at->offset->x;
-                dy += at->offset->y;
-            }
-            if (at->children.size() != 1) break;
-        }
-        links.push_back({{"rect", rectJSON(node.frame.offsetBy(dx, dy))}, {"url", *node.linkURL}});
-    }
-    for (const ui::LayoutNode& child : node.children) collectLinks(child, links);
-}
-
 json reloadsJSON(const std::vector<ReloadRequest>& reloads) {
     json list = json::array();
     for (const ReloadRequest& reload : reloads) {
@@ -246,7 +228,8 @@ struct ExtensionServer::Session {
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);
 
         json links = json::array();
-        collectLinks(root, links);
+        for (const ui::LinkArea& area : ui::linkAreas(root))
+            links.push_back({{"rect", rectJSON(area.frame)}, {"url", area.url}});
         const auto whole = ui::widgetURL(root);
         return {
             {"file", output},

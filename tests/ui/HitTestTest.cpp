@@ -52,6 +52,23 @@ TEST(HitTest, InnermostLinkThenWidgetURL) {
                                });
 }
 
+TEST(HitTest, LinkAreasAgreeWithTaps) {
+    // An offset applied to a link's content moves its area; an offset above the link already moved
+    // the link's own frame.
+    const Element content =
+        VStack({.spacing = 0}, {box(40, 40).offset(10, 0).link("widget:///moved"),
+                                box(40, 40).link("widget:///inside").offset(0, 5)});
+    const LayoutNode root = widget(content);
+    const std::vector<LinkArea> areas = linkAreas(root);
+    ASSERT_EQ(areas.size(), 2u) << describe(root);
+    for (const LinkArea& area : areas) {
+        const Point centre{area.frame.x + area.frame.width / 2, area.frame.y + area.frame.height / 2};
+        EXPECT_EQ(urlAt(root, centre), area.url) << area.url << "\n" << describe(root);
+    }
+    EXPECT_EQ(areas[0].url, "widget:///moved");
+    EXPECT_EQ(areas[0].frame.x, 80 + 10);
+}
+
 TEST(HitTest, NothingWithoutLinksOrWidgetURL) {
     const LayoutNode root = widget(box(50, 50));
     EXPECT_EQ(urlAt(root, {100, 50}), std::nullopt);
