@@ -14,6 +14,10 @@ if [ -z "$browser" ]; then
   exit 77
 fi
 if [ ! -f node_modules/playwright-core/package.json ]; then
-  npm ci --no-audit --no-fund --loglevel=error
+  # The browser driver comes from the npm registry; without it the gallery cannot be driven.
+  if ! npm ci --no-audit --no-fund --loglevel=error; then
+    echo "SKIPPED: playwright-core could not be installed from the npm registry (npm ci failed)"
+    exit 77
+  fi
 fi
 exec node gallery.mjs "$host" "$browser"
