@@ -150,18 +150,22 @@ class Painter {
         if (n.opacity) {
             if (*n.opacity <= 0) return;
             if (*n.opacity < 1) {
+                cairo_save(cr);
+                clipToInk(cr, n);
                 cairo_push_group(cr);
                 paintChildren(cr, n);
                 cairo_pop_group_to_source(cr);
                 cairo_paint_with_alpha(cr, *n.opacity);
+                cairo_restore(cr);
                 return;
             }
         }
         if (n.blendMode == BlendMode::overlay) {
+            cairo_save(cr);
+            clipToInk(cr, n);
             cairo_push_group(cr);
             paintChildren(cr, n);
             cairo_pop_group_to_source(cr);
-            cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVERLAY);
             cairo_paint(cr);
             cairo_restore(cr);
@@ -191,6 +195,39 @@ class Painter {
     }
 
   private:
+    // Where a node and its descendants can leave ink: the union of their frames, widened by the reach of
+    // blurs and by a margin for strokes and glyph overhangs.
+    static Rect inkBounds(const LayoutNode& n) {
+        const double reach = 16 + (n.blurRadius ? 1.5 * *n.blurRadius : 0);
+        double x0 = n.frame.x - reach, y0 = n.frame.y - reach;
+        double x1 = n.frame.x + n.frame.width + reach, y1 = n.frame.y + n.frame.height + reach;
+        for (const auto& child : n.children) {
+            const Rect c = inkBounds(child);
+            x0 = std::min(x0, c.x);
+            y0 = std::min(y0, c.y);
+            x1 = std::max(x1, c.x + c.width);
+            y1 = std::max(y1, c.y + c.height);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // Clips to the node's ink, rounded out to whole device pixels, so that a group pushed next is the size
+    // of what it draws rather than of the whole picture (a large widget at scale 3 is 5 MB per group)
+    // and no edge of the clip cuts a pixel.
+    static void clipToInk(cairo_t* cr, const LayoutNode& n) {
+        const Rect ink = inkBounds(n);
+        double x0 = ink.x, y0 = ink.y, x1 = ink.x + ink.width, y1 = ink.y + ink.height;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_user_to_device(cr, &x1, &y1);
+        double left = std::floor(std::min(x0, x1)), top = std::floor(std::min(y0, y1));
+        double right = std::ceil(std::max(x0, x1)), bottom = std::ceil(std::max(y0, y1));
+        cairo_device_to_user(cr, &left, &top);
+        cairo_device_to_user(cr, &right, &bottom);
+        cairo_rectangle(cr, std::min(left, right), std::min(top, bottom), std::abs(right - left),
+                        std::abs(bottom - top));
+        cairo_clip(cr);
+    }
+
     void paintChildren(cairo_t* cr, const LayoutNode& n) {
         for (const auto& child : n.children) paintNode(cr, child);
     }
@@ -323,23 +360,9 @@ bool encodePng(cairo_surface_t* surface, foundation::Data& out) {
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    std::vector<png_byte> rgba(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t p;
-            std::memcpy(&p, pixels + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
-            const uint32_t a = p >> 24;
-            png_byte* o = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            for (int c = 0; c < 3; ++c) {
-                const uint32_t v = (p >> (16 - 8 * c)) & 0xff;
-                o[c] = static_cast<png_byte>(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
-            }
-            o[3] = static_cast<png_byte>(a);
-        }
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[static_cast<std::size_t>(y)] = &rgba[static_cast<std::size_t>(y) * width * 4];
+    // One row is converted at a time, so encoding never holds a second copy of the picture (5 MB for a
+    // large widget at scale 3).
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -360,8 +383,23 @@ bool encodePng(cairo_surface_t* surface, foundation::Data& out) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, line + x * 4, 4);
+            const uint32_t a = p >> 24;
+            png_byte* o = &row[static_cast<std::size_t>(x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t v = (p >> (16 - 8 * c)) & 0xff;
+                o[c] = static_cast<png_byte>(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+            }
+            o[3] = static_cast<png_byte>(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
