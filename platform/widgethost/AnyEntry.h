@@ -36,8 +36,14 @@ class AnyEntry {
     // The entry when it is an E, else nullptr. Valid as long as this AnyEntry or a copy lives.
     template <class E>
     const E* get() const {
-        if (holder_->type() != typeid(E)) return nullptr;
-        return &static_cast<const Holder<E>&>(*holder_).entry;
+        // A type that cannot be an entry is never held; not naming Holder<E> for it keeps its virtual
+        // members from being instantiated (clang does that for the cast).
+        if constexpr (!EncodableEntry<E>) {
+            return nullptr;
+        } else {
+            if (holder_->type() != typeid(E)) return nullptr;
+            return &static_cast<const Holder<E>&>(*holder_).entry;
+        }
     }
 
   private:
