@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
 
 std::string quote(const std::string& text) {
     std::string quoted = "'";
@@ -60,7 +73,13 @@ class RunLoop : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Outcome host(const std::vector<std::string>& arguments) {
+    Outcome host(std::vector<std::string> arguments) {
+        // The address sanitizer's own bookkeeping counts as the extension's private memory and takes it
+        // past the phone's budget; sanitizer builds run the loop under a cap it cannot reach.
+        if (kSanitizedBuild && !arguments.empty() && arguments.front() == "run" &&
+            std::find(arguments.begin(), arguments.end(), "--memory-cap") == arguments.end()) {
+            arguments.insert(arguments.end(), {"--memory-cap", "4096"});
+        }
         std::string command = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
                               " --now 2026-03-02T00:00:00Z --tz UTC";
         for (const auto& a : arguments) command += " " + quote(a);
@@ -180,7 +199,8 @@ TEST_F(RunLoop, BadArgumentsAreUsageErrors) {
 TEST_F(RunLoop, WithoutAnEndItRunsUntilTerminatedAndThenSummarises) {
     const std::string command =
         "exec " + quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
-        " --now 2026-03-02T00:00:00Z --tz UTC run --out " + quote(out.string()) + " --scale 0 >" +
+        " --now 2026-03-02T00:00:00Z --tz UTC run --out " + quote(out.string()) + " --scale 0" +
+        (kSanitizedBuild ? " --memory-cap 4096" : "") + " >" +
         quote((dir / "stdout").string()) + " 2>" + quote((dir / "stderr").string());
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = -1;
@@ -210,6 +230,7 @@ TEST_F(RunLoop, AnExtensionKilledMidRequestIsReportedAndTheOtherWidgetsAreServed
     options.containers = containers.string();
     options.timeZone = "UTC";
     options.extension.executable = WIDGET_EXTENSION_PATH;
+    if (kSanitizedBuild) options.extension.memoryCapBytes = 0;
     int kills = 0;
     const auto target = [&](const json& request) {
         return request.value("kind", "") == "DiscoverWidget" &&
