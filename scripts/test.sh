@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The test command: installs dependencies, configures, builds and runs the whole test suite.
+# The test command: installs dependencies, configures, builds and runs the whole test suite, then the
+# sanitizer build of the suite and a short run of every fuzz target.
 # Usage: scripts/test.sh [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,3 +10,8 @@ scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer (clang), then every fuzz target
+# for a short fixed time; both share one build directory.
+scripts/test-sanitize.sh "$build-sanitize"
+scripts/test-fuzz.sh "$build-sanitize" 20

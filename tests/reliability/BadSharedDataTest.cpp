@@ -316,10 +316,12 @@ const Case badData[] = {
              }
          }
      }},
-    {"megabyte texts in every word",
+    // A quarter of a megabyte already takes every text far past what any view can draw; larger texts
+    // only make the shrink-to-fit search slower (a megabyte took minutes under the sanitizers).
+    {"quarter megabyte texts in every word",
      [](BadSharedDataTest& t) {
          t.populate();
-         const std::string huge(1 << 20, 'm');
+         const std::string huge(1 << 18, 'm');
          execSql(t.databaseFile(), "UPDATE WordOfTheDay SET lemma = lemma || '" + huge + "', definition = '" +
                                        huge + "', vibe = '" + huge +
                                        "'; "
@@ -327,7 +329,7 @@ const Case badData[] = {
                                        huge + "';");
      },
      [](const Answers& a) {
-         for (const auto& e : a.classic) EXPECT_GT(e.word.lemma.size(), 1u << 20);
+         for (const auto& e : a.classic) EXPECT_GT(e.word.lemma.size(), 1u << 18);
      }},
     {"thousands of discovered words",
      [](BadSharedDataTest& t) {
