@@ -127,8 +127,8 @@ std::string formatLocalized(const std::string& format, const std::vector<TextArg
                     break;
                 }
                 char buffer[128];
-                const std::string spec = "%" + precision + conversion;
-                std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+                const std::string format = "%" + precision + conversion;
+                std::snprintf(buffer, sizeof buffer, format.c_str(), value);
                 out += buffer;
                 break;
             }
