@@ -13,30 +13,16 @@
 #include <vector>
 
 #include "host/AppCommands.h"
+#include "tests/host/ShellTestSupport.h"
 
 namespace {
 
+using host_test::Outcome;
+using host_test::quote;
+using host_test::slurp;
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string joined(const std::vector<std::string>& arguments) {
     std::string text;

@@ -16,19 +16,16 @@
 #include <nlohmann/json.hpp>
 
 #include "host/ExtensionProcess.h"
+#include "tests/host/ShellTestSupport.h"
 
 namespace {
+
+using host_test::quote;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 const fs::path extensionPath = WIDGET_EXTENSION_PATH;
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 std::vector<std::string> lines(const fs::path& path) {
     std::ifstream in(path);

@@ -21,10 +21,15 @@
 
 #include "host/RunLoop.h"
 #include "platform/foundation/ISO8601.h"
+#include "tests/host/ShellTestSupport.h"
 
 extern char** environ;
 
 namespace {
+
+using host_test::Outcome;
+using host_test::quote;
+using host_test::slurp;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -40,25 +45,6 @@ constexpr bool kSanitizedBuild = false;
 #else
 constexpr bool kSanitizedBuild = false;
 #endif
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 // `widget-host run` against a seeded temporary container root, simulated from 2026-03-02T00:00 UTC.
 class RunLoop : public ::testing::Test {

@@ -11,29 +11,15 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
 #include "host/AppCommands.h"
+#include "tests/host/ShellTestSupport.h"
 
 namespace {
 
+using host_test::Outcome;
+using host_test::quote;
+using host_test::slurp;
+
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the real executable against a temporary container root.
 class WidgetHostCli : public ::testing::Test {
