@@ -34,7 +34,8 @@ function(wotd_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE WOTD_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-                                                WOTD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+                                                WOTD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                WOTD_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
   wotd_warnings(${name})
   set(test_environment "")
   if(WOTD_SANITIZE)
