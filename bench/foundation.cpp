@@ -14,6 +14,7 @@
 #include "platform/foundation/SystemRandom.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/TemporaryWorld.h"
 
 using namespace foundation;
 
@@ -21,8 +22,9 @@ namespace {
 
 const Date kInstant = *parseISO8601("2024-03-05T14:37:12+01:00");
 
+// Berlin for the rest of the benchmark process.
 void useZone() {
-    TimeZone::setCurrent(*TimeZone::named("Europe/Berlin"));
+    static testsupport::TemporaryWorld world("wotd-bench-zone", widgethost::SimulatedWorld{.zone = *TimeZone::named("Europe/Berlin")});
 }
 
 void BM_CalendarCurrent(benchmark::State& state) {
@@ -69,18 +71,7 @@ void BM_UniformIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_UniformIndex);
 
-struct TempRoot {
-    std::filesystem::path path;
-    TempRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wotd-bench-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-        AppGroups::setRoot(path);
-    }
-    ~TempRoot() {
-        AppGroups::setRoot({});
-        std::filesystem::remove_all(path);
-    }
-};
+using TempRoot = testsupport::TemporaryWorld;
 
 void BM_PreferenceOpen(benchmark::State& state) {
     TempRoot root;

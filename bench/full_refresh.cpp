@@ -24,6 +24,7 @@
 #include "platform/widgethost/AnyWidget.h"
 #include "platform/widgethost/OSVersion.h"
 #include "platform/widgethost/WidgetFamily.h"
+#include "platform/widgethost/SimulatedWorld.h"
 
 namespace {
 
@@ -65,15 +66,17 @@ int main(int argc, char** argv) {
         std::cerr << "cannot create " << out.string() << '\n';
         return 1;
     }
-    foundation::AppGroups::setRoot(std::filesystem::absolute(argv[1]));
     const auto now = foundation::parseISO8601(argc > 3 ? argv[3] : "2026-03-02T09:00:00Z");
     const auto zone = argc > 4 ? foundation::TimeZone::named(argv[4]) : foundation::TimeZone::gmt();
     if (!now || !zone) {
         std::cerr << "bad time or zone\n";
         return 2;
     }
-    foundation::Clock::setFixed(*now);
-    foundation::TimeZone::setCurrent(*zone);
+    const auto world = widgethost::SimulatedWorld{
+        .containers = std::filesystem::absolute(argv[1]),
+        .clock = widgethost::SimulatedWorld::fixedAt(*now),
+        .zone = *zone,
+    }.install();
 
     const auto start = std::chrono::steady_clock::now();
     const widgethost::WidgetBundle bundle = wotd::WidgetBundle_new{}.body();

@@ -27,6 +27,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/TimeZone.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace {
 
@@ -35,13 +36,11 @@ using namespace wotd;
 // 365 words of the day, a 60-day streak with an active progress session, 200 discovered words.
 void makeContainer() {
     static const bool made = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wotd-bench-providers-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        foundation::AppGroups::setRoot(pattern);
-        foundation::TimeZone::setCurrent(*foundation::TimeZone::named("Europe/Berlin"));
         const foundation::Date now = *foundation::parseISO8601("2024-03-06T14:37:12+01:00");
-        foundation::Clock::setFixed(now);
+        // Lives until the process ends, like the container it installs.
+        static testsupport::TemporaryWorld world(
+            "wotd-bench-providers", widgethost::SimulatedWorld{.clock = widgethost::SimulatedWorld::fixedAt(now),
+                                                               .zone = *foundation::TimeZone::named("Europe/Berlin")});
 
         auto db = SharedDatabaseManager::openDatabase();
         db.write([&] {

@@ -20,7 +20,8 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordOfTheDay.h"
 #include "platform/foundation/AppGroups.h"
-#include "tests/extension/SharedSchemaHistory.h"
+#include "tests/extension/storage/SharedSchemaHistory.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace {
 
@@ -30,17 +31,8 @@ using objectstore::ValueList;
 using wotd::SharedDatabaseManager;
 
 struct TemporaryRoot {
-    TemporaryRoot() {
-        std::string pattern = (fs::temp_directory_path() / "wotd-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-        foundation::AppGroups::setRoot(path);
-    }
-    ~TemporaryRoot() {
-        foundation::AppGroups::setRoot({});
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
+    testsupport::TemporaryWorld world{"wotd-bench"};
+    fs::path path = world.root();
     fs::path container() const { return path / std::string(SharedDatabaseManager::groupIdentifier); }
     fs::path file() const { return container() / std::string(SharedDatabaseManager::fileName); }
     fs::path path;

@@ -10,8 +10,7 @@
 #include <string_view>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/TimeZone.h"
+#include "platform/widgethost/SimulatedWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static constexpr std::string_view zones[] = {"UTC",           "Europe/Berlin", "America/Sao_Paulo",
@@ -19,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  "America/Havana"};
     if (size == 0) return 0;
     static const foundation::Date now{1709732232.0};  // 2024-03-06T13:37:12Z
-    foundation::Clock::setFixed(now);
-    foundation::TimeZone::setCurrent(*foundation::TimeZone::named(zones[data[0] % std::size(zones)]));
+    const auto world = widgethost::SimulatedWorld{
+        .clock = widgethost::SimulatedWorld::fixedAt(now),
+        .zone = *foundation::TimeZone::named(zones[data[0] % std::size(zones)]),
+    }.install();
     const std::string key(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     const foundation::Date parsed = wotd::dateFromShortDate(key);

@@ -12,9 +12,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicProvider.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/DiscoverProvider.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WordOfTheDayProvider.h"
-#include "platform/foundation/AppGroups.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/TimeZone.h"
+#include "platform/widgethost/SimulatedWorld.h"
 
 namespace {
 
@@ -41,9 +39,11 @@ const fs::path& root() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    foundation::AppGroups::setRoot(root());
-    foundation::Clock::setFixed(foundation::Date{1709732232.0});  // 2024-03-06T13:37:12Z
-    foundation::TimeZone::setCurrent(*foundation::TimeZone::named("Europe/Berlin"));
+    const auto world = widgethost::SimulatedWorld{
+        .containers = root(),
+        .clock = widgethost::SimulatedWorld::fixedAt(foundation::Date{1709732232.0}),  // 2024-03-06T13:37:12Z
+        .zone = *foundation::TimeZone::named("Europe/Berlin"),
+    }.install();
     const fs::path container = root() / "group.com.quenlo.en.v2";
     fs::create_directories(container);
     const fs::path file = container / "default.sqlite";

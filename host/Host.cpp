@@ -107,20 +107,17 @@ int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arg
             out << help->second;
             return 0;
         }
-        apply(options);
+        const auto installed = worldFor(options, command, arguments).install();
         if (command == "widgets") {
             if (!arguments.empty()) throw UsageError{"widgets: unexpected argument " + arguments[0]};
             return listWidgets(bundle, out);
         }
         if (command == "app") return runApp(arguments, out);
-        if (command == "render") return renderWidget(bundle, arguments, options.device.value_or(""), out);
-        if (command == "demo")
-            return runDemo(bundle, arguments, options.containers.has_value(), options.now.has_value(),
-                           options.timeZone.has_value(), options.device.value_or(""), out);
-        if (command == "run")
-            return runCommand(arguments, options.containers, options.device.value_or(""), out, err);
-        if (command == "tap") return tapWidget(bundle, arguments, options.device.value_or(""), out);
-        return answerRequest(bundle, command, arguments, options.device.value_or(""), out);
+        if (command == "render") return renderWidget(bundle, arguments, out);
+        if (command == "demo") return runDemo(bundle, arguments, out);
+        if (command == "run") return runCommand(arguments, out, err);
+        if (command == "tap") return tapWidget(bundle, arguments, out);
+        return answerRequest(bundle, command, arguments, out);
     } catch (const UsageError& error) {
         err << "widget-host: " << error.message << '\n';
         return 2;

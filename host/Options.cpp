@@ -1,12 +1,7 @@
 #include "host/Options.h"
 
-#include "platform/foundation/AppGroups.h"
-#include "platform/foundation/Clock.h"
+#include "host/WidgetCommands.h"
 #include "platform/foundation/ISO8601.h"
-#include "platform/foundation/Locale.h"
-#include "platform/foundation/TimeZone.h"
-#include "platform/ui/DeviceProfile.h"
-#include "platform/widgethost/OSVersion.h"
 
 namespace host {
 
@@ -15,31 +10,51 @@ const std::string& optionValue(const std::vector<std::string>& arguments, std::s
     return arguments[++i];
 }
 
+namespace {
+
+// The simulated time of the demo, so every run draws the same pictures.
+constexpr const char* demoTime = "2026-03-02T09:00:00Z";
+
+widgethost::SimulatedWorld applying(const widgethost::SimulatedWorld& world,
+                                    const widgethost::SimulatedWorld::Settings& settings) {
+    using Field = widgethost::SimulatedWorld::InvalidSetting::Field;
+    try {
+        return world.applying(settings);
+    } catch (const widgethost::SimulatedWorld::InvalidSetting& invalid) {
+        switch (invalid.field) {
+            case Field::now:
+                throw UsageError{"--now: not an ISO 8601 time: " + invalid.value};
+            case Field::timeZone:
+                throw UsageError{"--tz: unknown time zone: " + invalid.value};
+            case Field::os:
+                throw UsageError{"--os: not a version: " + invalid.value};
+            case Field::device:
+                throw UsageError{"--device: unknown device: " + invalid.value};
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
 GlobalOptions takeGlobalOptions(std::vector<std::string>& arguments) {
     GlobalOptions options;
+    auto& world = options.world;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a == "--containers") {
-            options.containers = optionValue(arguments, i);
+            world.containers = optionValue(arguments, i);
         } else if (a == "--now") {
-            const std::string& text = optionValue(arguments, i);
-            options.now = foundation::parseISO8601(text);
-            if (!options.now) throw UsageError{"--now: not an ISO 8601 time: " + text};
+            world.now = optionValue(arguments, i);
         } else if (a == "--tz") {
-            const std::string& text = optionValue(arguments, i);
-            if (!foundation::TimeZone::named(text)) throw UsageError{"--tz: unknown time zone: " + text};
-            options.timeZone = text;
+            world.timeZone = optionValue(arguments, i);
         } else if (a == "--locale") {
-            options.locale = optionValue(arguments, i);
+            world.locale = optionValue(arguments, i);
         } else if (a == "--os") {
-            const std::string& text = optionValue(arguments, i);
-            if (!widgethost::OSVersion::parse(text)) throw UsageError{"--os: not a version: " + text};
-            options.os = text;
+            world.os = optionValue(arguments, i);
         } else if (a == "--device") {
-            const std::string& text = optionValue(arguments, i);
-            if (!ui::DeviceProfile::named(text)) throw UsageError{"--device: unknown device: " + text};
-            options.device = text;
+            world.device = optionValue(arguments, i);
         } else if (a == "--help" || a == "-h") {
             options.help = true;
         } else {
@@ -47,15 +62,19 @@ GlobalOptions takeGlobalOptions(std::vector<std::string>& arguments) {
         }
     }
     arguments = std::move(rest);
+    applying(widgethost::SimulatedWorld{}, world);  // rejects a bad value before any command runs
     return options;
 }
 
-void apply(const GlobalOptions& options) {
-    if (options.containers) foundation::AppGroups::setRoot(*options.containers);
-    if (options.now) foundation::Clock::setFixed(*options.now);
-    if (options.timeZone) foundation::TimeZone::setCurrent(*foundation::TimeZone::named(*options.timeZone));
-    if (options.locale) foundation::Locale::setCurrent(foundation::Locale(*options.locale));
-    if (options.os) widgethost::OSVersion::setCurrent(*widgethost::OSVersion::parse(*options.os));
+widgethost::SimulatedWorld worldFor(const GlobalOptions& options, const std::string& command,
+                                    const std::vector<std::string>& arguments) {
+    widgethost::SimulatedWorld defaults = widgethost::SimulatedWorld::current();
+    if (command == "demo") {
+        defaults.containers = demoContainerRoot(arguments);
+        defaults.clock = widgethost::SimulatedWorld::fixedAt(*foundation::parseISO8601(demoTime));
+        defaults.zone = foundation::TimeZone::gmt();
+    }
+    return applying(defaults, options.world);
 }
 
 }  // namespace host

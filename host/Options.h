@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Date.h"
+#include "platform/widgethost/SimulatedWorld.h"
 
 namespace host {
 
@@ -16,12 +16,8 @@ struct UsageError {
 
 // The options every command accepts, before or after the command name.
 struct GlobalOptions {
-    std::optional<std::filesystem::path> containers;
-    std::optional<foundation::Date> now;
-    std::optional<std::string> timeZone;
-    std::optional<std::string> locale;
-    std::optional<std::string> os;
-    std::optional<std::string> device;
+    // --containers, --now, --tz, --locale, --os, --device as given (checked when taken).
+    widgethost::SimulatedWorld::Settings world;
     bool help = false;
 };
 
@@ -30,9 +26,11 @@ struct GlobalOptions {
 // OS version or device.
 GlobalOptions takeGlobalOptions(std::vector<std::string>& arguments);
 
-// Installs the options process-wide: container root, fixed clock, device zone, locale, OS version.
-// Without --containers the platform's default container root stays in effect.
-void apply(const GlobalOptions& options);
+// The world a command runs in: the defaults of the command (the platform's, or for `demo` a fixed time
+// in UTC over a sample container in its output folder), with the global options over them.
+// `arguments` are the command's own, after the command name.
+widgethost::SimulatedWorld worldFor(const GlobalOptions& options, const std::string& command,
+                                    const std::vector<std::string>& arguments);
 
 // Reads the value after the option at `i` (advancing `i`); throws UsageError naming the option when
 // there is none.

@@ -20,6 +20,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/widgethost/OSVersion.h"
+#include "platform/widgethost/SimulatedWorld.h"
 
 namespace host {
 
@@ -465,7 +466,6 @@ int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err) {
 }
 
 int runCommand(const std::vector<std::string>& arguments,
-               const std::optional<std::filesystem::path>& containers, const std::string& device,
                std::ostream& out, std::ostream& err) {
     RunOptions options;
     options.start = foundation::Clock::now();
@@ -507,11 +507,12 @@ int runCommand(const std::vector<std::string>& arguments,
     if (options.until && *options.until <= options.start)
         throw UsageError{"--until: must be later than the start time"};
     options.out = std::filesystem::absolute(options.out);
-    if (containers) options.containers = std::filesystem::absolute(*containers).string();
-    options.timeZone = foundation::TimeZone::current().identifier();
-    options.locale = foundation::Locale::current().identifier();
-    options.os = widgethost::OSVersion::current().toString();
-    options.device = device;
+    const widgethost::SimulatedWorld world = widgethost::SimulatedWorld::current();
+    if (world.containers) options.containers = std::filesystem::absolute(*world.containers).string();
+    options.timeZone = world.zone.identifier();
+    options.locale = world.locale.identifier();
+    options.os = world.os.toString();
+    options.device = world.device.name;
     return runLoop(options, out, err);
 }
 

@@ -41,10 +41,8 @@ struct RunOptions {
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // `run --out DIR [--until TIME] [--speed N|max] [--extension PATH] [--memory-cap MB] [--timeout S]
-// [--scale N]` with the global options already applied (`containers`, `device` as given on the command
-// line). Throws UsageError for bad arguments.
-int runCommand(const std::vector<std::string>& arguments,
-               const std::optional<std::filesystem::path>& containers, const std::string& device,
-               std::ostream& out, std::ostream& err);
+// [--scale N]` in the world the caller installed (its containers, zone, locale, OS version and device
+// go to the extension with every request). Throws UsageError for bad arguments.
+int runCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace host

@@ -20,6 +20,7 @@
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/widgethost/WidgetAnswer.h"
+#include "platform/widgethost/SimulatedWorld.h"
 
 namespace host {
 
@@ -60,7 +61,7 @@ widgethost::WidgetAnswer ask(const widgethost::AnyWidget& widget, widgethost::Re
 }  // namespace
 
 int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& request,
-                  const std::vector<std::string>& arguments, const std::string& device, std::ostream& out) {
+                  const std::vector<std::string>& arguments, std::ostream& out) {
     const widgethost::RequestKind kind = request == "placeholder" ? widgethost::RequestKind::placeholder
                                          : request == "snapshot"  ? widgethost::RequestKind::snapshot
                                                                   : widgethost::RequestKind::timeline;
@@ -85,8 +86,7 @@ int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& req
     if (family && !widget->supports(*family))
         throw UsageError{request + ": " + widgetKind + " does not support " +
                          std::string(widgethost::name(*family))};
-    const ui::DeviceProfile profile =
-        device.empty() ? ui::DeviceProfile::defaultProfile() : *ui::DeviceProfile::named(device);
+    const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
 
     if (family) {
         out << widgethost::toJSON(ask(*widget, kind, *family, profile)).dump(2) << '\n';
@@ -170,9 +170,8 @@ Placement parsePlacement(const widgethost::WidgetBundle& bundle, const std::stri
     return placement;
 }
 
-ui::LayoutNode layOut(const Placement& placement, const std::string& device) {
-    const ui::DeviceProfile profile =
-        device.empty() ? ui::DeviceProfile::defaultProfile() : *ui::DeviceProfile::named(device);
+ui::LayoutNode layOut(const Placement& placement) {
+    const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
     const widgethost::WidgetAnswer answer =
         ask(*placement.widget, placement.request, placement.family, profile);
     if (!answer.answered() || answer.entries.empty())
@@ -197,8 +196,7 @@ ui::LayoutNode layOut(const Placement& placement, const std::string& device) {
 
 }  // namespace
 
-int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-                 const std::string& device, std::ostream& out) {
+int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out) {
     const Placement placement = parsePlacement(bundle, "render", arguments);
     if (placement.output.empty()) throw UsageError{"render: missing -o FILE"};
     ui::RenderOptions options;
@@ -211,7 +209,7 @@ int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::
         options.format = ui::OutputFormat::pdf;
     else
         throw UsageError{"-o: the file must end in .png, .svg or .pdf: " + placement.output};
-    const ui::LayoutNode root = layOut(placement, device);
+    const ui::LayoutNode root = layOut(placement);
     if (!ui::writeFile(placement.output, root, options)) throw UsageError{"cannot write " + placement.output};
     if (!placement.tree.empty()) {
         std::ofstream tree(placement.tree, std::ios::trunc);
@@ -222,8 +220,7 @@ int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::
     return 0;
 }
 
-int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-              const std::string& device, std::ostream& out) {
+int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out) {
     const Placement placement = parsePlacement(bundle, "tap", arguments);
     const auto comma = placement.at.find(',');
     if (placement.at.empty()) throw UsageError{"tap: missing --at X,Y"};
@@ -235,7 +232,7 @@ int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::str
     const double y = std::strtod(yText.c_str(), &endY);
     if (xText.empty() || yText.empty() || *endX || *endY)
         throw UsageError{"--at: expected X,Y in points, got " + placement.at};
-    const ui::LayoutNode root = layOut(placement, device);
+    const ui::LayoutNode root = layOut(placement);
     const auto url = ui::urlAt(root, ui::Point{x, y});
     out << url.value_or("none") << '\n';
     return 0;
@@ -291,14 +288,11 @@ std::filesystem::path demoContainerRoot(const std::vector<std::string>& argument
 }
 
 int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out) {
+            std::ostream& out) {
     const std::filesystem::path dir = demoOutput(arguments);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw UsageError{"demo: cannot create " + dir.string()};
-    if (!haveContainers) foundation::AppGroups::setRoot(demoContainerRoot(arguments));
-    if (!haveNow) foundation::Clock::setFixed(*foundation::parseISO8601("2026-03-02T09:00:00Z"));
-    if (!haveZone) foundation::TimeZone::setCurrent(foundation::TimeZone::gmt());
     if (!hasSharedData()) {
         std::ostringstream ignored;
         runApp({"seed"}, ignored);
@@ -338,7 +332,7 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
                                              "-" + std::string(widgethost::name(request)) + "-" + schemeName +
                                              ".png";
                     try {
-                        const ui::LayoutNode laidOut = layOut(placement, device);
+                        const ui::LayoutNode laidOut = layOut(placement);
                         ui::RenderOptions options;
                         options.scale = placement.scale;
                         if (!ui::writeFile(dir / file, laidOut, options))

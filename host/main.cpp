@@ -16,12 +16,13 @@ int main(int argc, char** argv) {
     // Building the bundle opens stores in the group containers, so the container root and the other
     // globals must be in effect first. A bad command line or a request for help builds no bundle.
     std::optional<host::GlobalOptions> options;
+    std::optional<widgethost::SimulatedWorld::Installation> world;
     try {
         std::vector<std::string> rest = arguments;
         options = host::takeGlobalOptions(rest);
-        if (!options->containers && !rest.empty() && rest.front() == "demo")
-            options->containers = host::demoContainerRoot({rest.begin() + 1, rest.end()});
-        host::apply(*options);
+        const std::string command = rest.empty() ? "" : rest.front();
+        if (!rest.empty()) rest.erase(rest.begin());
+        world.emplace(host::worldFor(*options, command, rest).install());
     } catch (const host::UsageError&) {
         options.reset();
     }

@@ -53,8 +53,16 @@ bool AppGroups::isValidGroupIdentifier(std::string_view id) {
 void AppGroups::setRoot(std::filesystem::path root) {
     auto& s = rootState();
     std::lock_guard lock(s.mutex);
+    if (s.root == root) return;  // holders of open files need not start over
     s.root = std::move(root);
     generation.fetch_add(1, std::memory_order_release);
+}
+
+std::optional<std::filesystem::path> AppGroups::configuredRoot() {
+    auto& s = rootState();
+    std::lock_guard lock(s.mutex);
+    if (s.root.empty()) return std::nullopt;
+    return s.root;
 }
 
 std::uint64_t AppGroups::rootGeneration() {

@@ -19,6 +19,9 @@ struct AppGroups {
     // `$XDG_DATA_HOME/app-groups` when XDG_DATA_HOME is an absolute path, else `~/.local/share/app-groups`.
     static void setRoot(std::filesystem::path root);
 
+    // The root last given to setRoot; nullopt while the default is in effect.
+    static std::optional<std::filesystem::path> configuredRoot();
+
     // Changes with every setRoot, so holders of open container files can tell that the root moved.
     static std::uint64_t rootGeneration();
 

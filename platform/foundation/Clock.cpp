@@ -7,7 +7,7 @@ namespace foundation {
 
 namespace {
 
-enum class Mode { real, fixed, offset };
+using Mode = Clock::Setting::Mode;
 
 struct ClockState {
     std::mutex mutex;
@@ -39,6 +39,19 @@ Date Clock::now() {
             break;
     }
     return realNow();
+}
+
+Clock::Setting Clock::setting() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return Setting{s.mode, s.value};
+}
+
+void Clock::set(Setting setting) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.mode = setting.mode;
+    s.value = setting.mode == Mode::real ? 0 : setting.value;
 }
 
 void Clock::setFixed(Date instant) {

@@ -94,11 +94,18 @@ struct UserDefaults::Impl {
     DbHandle db;
     Statement select, upsert, remove, listKeys;
     std::uint64_t openedUnderRoot = 0;  // AppGroups::rootGeneration() when db was opened
+    std::optional<std::filesystem::path> openedFile;  // the file db has open
 
     // Opens the file if not yet open. Caller holds the mutex.
     bool ensureOpen() {
         const std::uint64_t rootNow = AppGroups::rootGeneration();
         if (db && openedUnderRoot == rootNow) return true;
+        const auto file = UserDefaults::fileURL(suiteName);
+        if (db && file == openedFile) {
+            // The root was set again (a request's world and back) but the suite is the same file.
+            openedUnderRoot = rootNow;
+            return true;
+        }
         if (db) {
             // The containers moved: this suite now lives in another file.
             select.reset();
@@ -107,7 +114,6 @@ struct UserDefaults::Impl {
             listKeys.reset();
             db.reset();
         }
-        const auto file = UserDefaults::fileURL(suiteName);
         if (!file) return false;
         std::error_code ec;
         std::filesystem::create_directories(file->parent_path(), ec);
@@ -152,6 +158,7 @@ struct UserDefaults::Impl {
         listKeys = std::move(lst);
         db = std::move(handle);
         openedUnderRoot = rootNow;
+        openedFile = file;
         return true;
     }
 

@@ -14,16 +14,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/AppGroups.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/Locale.h"
-#include "platform/foundation/TimeZone.h"
-#include "platform/ui/DeviceProfile.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
 #include "platform/widgethost/OSVersion.h"
+#include "platform/widgethost/SimulatedWorld.h"
 #include "platform/widgethost/WidgetCenter.h"
 
 namespace widgethost {
@@ -88,48 +85,42 @@ json reloadsJSON(const std::vector<ReloadRequest>& reloads) {
 
 struct ExtensionServer::Session {
     const WidgetBundle& bundle;
-    foundation::TimeZone defaultZone = foundation::TimeZone::current();
-    foundation::Locale defaultLocale = foundation::Locale::current();
-    OSVersion defaultOS = OSVersion::current();
-    std::optional<std::filesystem::path> defaultRoot = foundation::AppGroups::root();
-    ui::DeviceProfile profile = ui::DeviceProfile::defaultProfile();
+    // What a request runs in for every setting it leaves out: the process's world when the server
+    // started, except that a request without a time runs on the real clock.
+    SimulatedWorld defaults = [] {
+        SimulatedWorld world = SimulatedWorld::current();
+        world.clock = {};
+        return world;
+    }();
     std::map<std::tuple<std::string, WidgetFamily, RequestKind>, WidgetAnswer> lastAnswers;
 
     explicit Session(const WidgetBundle& b) : bundle(b) {}
 
-    // Installs the request's environment; every field it leaves out goes back to the default.
-    void applyEnvironment(const json& request) {
-        const auto now = optionalString(request, "now");
-        const auto zone = optionalString(request, "timeZone");
-        const auto locale = optionalString(request, "locale");
-        const auto os = optionalString(request, "os");
-        const auto containers = optionalString(request, "containers");
-        const auto device = optionalString(request, "device");
-
-        std::optional<foundation::Date> instant;
-        if (now && !(instant = foundation::parseISO8601(*now)))
-            fail("badRequest", "\"now\" is not an ISO 8601 time: " + *now);
-        std::optional<foundation::TimeZone> namedZone;
-        if (zone && !(namedZone = foundation::TimeZone::named(*zone)))
-            fail("badRequest", "unknown time zone: " + *zone);
-        std::optional<OSVersion> version;
-        if (os && !(version = OSVersion::parse(*os))) fail("badRequest", "\"os\" is not a version: " + *os);
-        std::optional<ui::DeviceProfile> named;
-        if (device && !(named = ui::DeviceProfile::named(*device)))
-            fail("badRequest", "unknown device: " + *device);
-
-        if (instant)
-            foundation::Clock::setFixed(*instant);
-        else
-            foundation::Clock::reset();
-        foundation::TimeZone::setCurrent(namedZone ? *namedZone : defaultZone);
-        foundation::Locale::setCurrent(locale ? foundation::Locale(*locale) : defaultLocale);
-        OSVersion::setCurrent(version ? *version : defaultOS);
-        if (containers)
-            foundation::AppGroups::setRoot(*containers);
-        else if (defaultRoot)
-            foundation::AppGroups::setRoot(*defaultRoot);
-        profile = named ? *named : ui::DeviceProfile::defaultProfile();
+    // The world a request describes, over the defaults.
+    SimulatedWorld requestWorld(const json& request) const {
+        using Field = SimulatedWorld::InvalidSetting::Field;
+        try {
+            return defaults.applying({
+                .containers = optionalString(request, "containers"),
+                .now = optionalString(request, "now"),
+                .timeZone = optionalString(request, "timeZone"),
+                .locale = optionalString(request, "locale"),
+                .os = optionalString(request, "os"),
+                .device = optionalString(request, "device"),
+            });
+        } catch (const SimulatedWorld::InvalidSetting& invalid) {
+            switch (invalid.field) {
+                case Field::now:
+                    fail("badRequest", "\"now\" is not an ISO 8601 time: " + invalid.value);
+                case Field::timeZone:
+                    fail("badRequest", "unknown time zone: " + invalid.value);
+                case Field::os:
+                    fail("badRequest", "\"os\" is not a version: " + invalid.value);
+                case Field::device:
+                    fail("badRequest", "unknown device: " + invalid.value);
+            }
+            throw;
+        }
     }
 
     const AnyWidget& widget(const json& request, WidgetFamily& family) {
@@ -147,7 +138,7 @@ struct ExtensionServer::Session {
     WidgetAnswer ask(const AnyWidget& widget, RequestKind request, WidgetFamily family) {
         TimelineProviderContext context;
         context.family = family;
-        context.displaySize = profile.widgetSize(std::string(name(family))).value_or(ui::Size{});
+        context.displaySize = SimulatedWorld::current().device.widgetSize(std::string(name(family))).value_or(ui::Size{});
         context.isPreview = request != RequestKind::timeline;
         WidgetAnswer answer;
         switch (request) {
@@ -216,7 +207,7 @@ struct ExtensionServer::Session {
 
         ui::Environment host;
         host.family = std::string(name(family));
-        host.size = profile.widgetSize(host.family).value_or(host.size);
+        host.size = SimulatedWorld::current().device.widgetSize(host.family).value_or(host.size);
         host.colorScheme = appearance == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light;
         host.scale = scale;
         host.locale = foundation::Locale::current().identifier();
@@ -246,7 +237,7 @@ struct ExtensionServer::Session {
         if (method == "list") return list();
         const auto kind = parseRequestKind(method);
         if (!kind && method != "render") fail("unknownMethod", "unknown method: " + method);
-        applyEnvironment(request);
+        const auto installed = requestWorld(request).install();
         WidgetCenter::shared().clearRequests();
         if (kind) return this->request(request, *kind);
         return render(request);

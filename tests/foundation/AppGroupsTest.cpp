@@ -9,13 +9,12 @@
 #include "tests/foundation/FoundationTestSupport.h"
 
 using foundation::AppGroups;
-using foundation::testing::ScopedEnvironment;
 using foundation::testing::TempDir;
 
 TEST(AppGroups, ContainerIsCreatedUnderTheRoot) {
-    ScopedEnvironment env;
+    testsupport::TemporaryWorld env;
     TempDir dir;
-    AppGroups::setRoot(dir.path() / "groups");
+    env.setContainers(dir.path() / "groups");
     const auto container = AppGroups::containerURL("group.com.quenlo.en.v2");
     ASSERT_TRUE(container);
     EXPECT_EQ(*container, dir.path() / "groups" / "group.com.quenlo.en.v2");
@@ -24,9 +23,9 @@ TEST(AppGroups, ContainerIsCreatedUnderTheRoot) {
 }
 
 TEST(AppGroups, IdentifiersThatAreNotAFolderNameAreRejected) {
-    ScopedEnvironment env;
+    testsupport::TemporaryWorld env;
     TempDir dir;
-    AppGroups::setRoot(dir.path());
+    env.setContainers(dir.path());
     struct Case {
         std::string id;
         bool ok;
@@ -45,10 +44,10 @@ TEST(AppGroups, IdentifiersThatAreNotAFolderNameAreRejected) {
 }
 
 TEST(AppGroups, DefaultRootFollowsXdgDataHome) {
-    ScopedEnvironment env;
+    testsupport::TemporaryWorld env;
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-    AppGroups::setRoot({});
+    env.setContainers(std::nullopt);
     setenv("XDG_DATA_HOME", "/srv/data", 1);
     EXPECT_EQ(AppGroups::root(), std::filesystem::path("/srv/data/app-groups"));
     setenv("XDG_DATA_HOME", "relative/ignored", 1);

@@ -10,7 +10,7 @@ using foundation::DateComponents;
 using foundation::formatISO8601;
 using foundation::Locale;
 using foundation::TimeZone;
-using foundation::testing::iso;
+using testsupport::instant;
 using foundation::testing::zone;
 using Component = Calendar::Component;
 
@@ -28,7 +28,7 @@ std::string show(const std::optional<Date>& d, const std::string& zoneId) {
 
 TEST(Calendar, ComponentsAreReadInTheCalendarZone) {
     const Calendar kolkata = calendarIn("Asia/Kolkata");
-    const auto c = kolkata.dateComponents(iso("2024-03-05T23:30:00.25Z"));
+    const auto c = kolkata.dateComponents(instant("2024-03-05T23:30:00.25Z"));
     EXPECT_EQ(c.timeZone, zone("Asia/Kolkata"));
     EXPECT_EQ(c.era, 1);
     EXPECT_EQ(c.year, 2024);
@@ -41,11 +41,11 @@ TEST(Calendar, ComponentsAreReadInTheCalendarZone) {
     EXPECT_EQ(c.weekday, 4);  // Wednesday
     EXPECT_EQ(c.quarter, 1);
 
-    const auto utc = kolkata.dateComponents(zone("UTC"), iso("2024-03-05T23:30:00Z"));
+    const auto utc = kolkata.dateComponents(zone("UTC"), instant("2024-03-05T23:30:00Z"));
     EXPECT_EQ(utc.timeZone, zone("UTC"));
     EXPECT_EQ(utc.day, 5);
     EXPECT_EQ(utc.hour, 23);
-    EXPECT_EQ(kolkata.date(utc), iso("2024-03-05T23:30:00Z")) << "components carry their zone";
+    EXPECT_EQ(kolkata.date(utc), instant("2024-03-05T23:30:00Z")) << "components carry their zone";
 }
 
 TEST(Calendar, DateFromComponentsResolvesClockChanges) {
@@ -75,12 +75,12 @@ TEST(Calendar, DateFromComponentsResolvesClockChanges) {
 
 TEST(Calendar, DateFromComponentsDefaultsAndNanoseconds) {
     const Calendar gmt = calendarIn("GMT");
-    EXPECT_EQ(gmt.date(DateComponents{.year = 2024}), iso("2024-01-01T00:00:00Z"));
+    EXPECT_EQ(gmt.date(DateComponents{.year = 2024}), instant("2024-01-01T00:00:00Z"));
     EXPECT_EQ(gmt.date(DateComponents{.year = 2024, .month = 3, .day = 5, .nanosecond = 500'000'000}),
-              iso("2024-03-05T00:00:00.5Z"));
+              instant("2024-03-05T00:00:00.5Z"));
     // Start of the current hour, then one hour on: the reload rule of the hourly widgets.
     const Calendar ny = calendarIn("America/New_York");
-    const auto c = ny.dateComponents(iso("2024-06-01T14:37:12-04:00"));
+    const auto c = ny.dateComponents(instant("2024-06-01T14:37:12-04:00"));
     const auto startOfHour =
         ny.date(DateComponents{.year = c.year, .month = c.month, .day = c.day, .hour = c.hour});
     ASSERT_TRUE(startOfHour);
@@ -106,12 +106,12 @@ TEST(Calendar, AddingKeepsWallTimeForDaysAndIsExactForHours) {
         {"GMT", Component::minute, 90, "2024-12-31T23:00:00+00:00", "2025-01-01T00:30:00+00:00"},
     };
     for (const auto& c : cases) {
-        const auto d = calendarIn(c.zone).dateByAdding(c.unit, c.value, iso(c.from));
+        const auto d = calendarIn(c.zone).dateByAdding(c.unit, c.value, instant(c.from));
         EXPECT_EQ(show(d, c.zone), c.expected) << c.zone << " " << c.from << " + " << c.value;
     }
-    EXPECT_EQ(calendarIn("GMT").dateByAdding(Component::day, 1, iso("2024-03-05T10:00:00.75Z")),
-              iso("2024-03-06T10:00:00.75Z"));
-    EXPECT_FALSE(calendarIn("GMT").dateByAdding(Component::quarter, 1, iso("2024-03-05T10:00:00Z")));
+    EXPECT_EQ(calendarIn("GMT").dateByAdding(Component::day, 1, instant("2024-03-05T10:00:00.75Z")),
+              instant("2024-03-06T10:00:00.75Z"));
+    EXPECT_FALSE(calendarIn("GMT").dateByAdding(Component::quarter, 1, instant("2024-03-05T10:00:00Z")));
 }
 
 TEST(Calendar, StartOfDay) {
@@ -127,7 +127,7 @@ TEST(Calendar, StartOfDay) {
         {"Australia/Adelaide", "2024-10-06T23:59:59+10:30", "2024-10-06T00:00:00+09:30"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatISO8601(calendarIn(c.zone).startOfDay(iso(c.date)), zone(c.zone)), c.expected)
+        EXPECT_EQ(formatISO8601(calendarIn(c.zone).startOfDay(instant(c.date)), zone(c.zone)), c.expected)
             << c.zone << " " << c.date;
 }
 
@@ -156,14 +156,14 @@ TEST(Calendar, WeekIntervalsFollowTheFirstWeekday) {
     for (const auto& c : cases) {
         Calendar cal = calendarIn(c.zone, c.locale);
         if (c.firstWeekday) cal.setFirstWeekday(c.firstWeekday);
-        const auto interval = cal.dateInterval(Component::weekOfYear, iso(c.date));
+        const auto interval = cal.dateInterval(Component::weekOfYear, instant(c.date));
         ASSERT_TRUE(interval) << c.date;
         EXPECT_EQ(formatISO8601(interval->start, zone(c.zone)), c.start) << c.zone << " " << c.date;
         EXPECT_EQ(interval->duration, c.duration) << c.zone << " " << c.date;
     }
     EXPECT_EQ(calendarIn("America/New_York").firstWeekday(), 1);
     EXPECT_EQ(calendarIn("Europe/Berlin", "de_DE").firstWeekday(), 2);
-    EXPECT_FALSE(calendarIn("GMT").dateInterval(Component::nanosecond, iso("2024-03-06T12:00:00Z")));
+    EXPECT_FALSE(calendarIn("GMT").dateInterval(Component::nanosecond, instant("2024-03-06T12:00:00Z")));
 }
 
 TEST(Calendar, NextFullHourAroundClockChanges) {
@@ -194,7 +194,7 @@ TEST(Calendar, NextFullHourAroundClockChanges) {
     };
     for (const auto& c : cases) {
         const auto next = calendarIn(c.zone).nextDate(
-            iso(c.after), DateComponents{.minute = 0, .second = 0}, Calendar::MatchingPolicy::nextTime,
+            instant(c.after), DateComponents{.minute = 0, .second = 0}, Calendar::MatchingPolicy::nextTime,
             Calendar::RepeatedTimePolicy::first, Calendar::SearchDirection::forward);
         EXPECT_EQ(show(next, c.zone), c.expected) << c.zone << " after " << c.after;
     }
@@ -203,7 +203,7 @@ TEST(Calendar, NextFullHourAroundClockChanges) {
 TEST(Calendar, NextDateWithAnHourAndInvalidPatterns) {
     const Calendar ny = calendarIn("America/New_York");
     const auto next = [&](const char* after, DateComponents matching) {
-        return show(ny.nextDate(iso(after), matching, Calendar::MatchingPolicy::nextTime,
+        return show(ny.nextDate(instant(after), matching, Calendar::MatchingPolicy::nextTime,
                                 Calendar::RepeatedTimePolicy::first, Calendar::SearchDirection::forward),
                     "America/New_York");
     };
@@ -231,13 +231,13 @@ TEST(Calendar, WholeDaysBetweenDates) {
     };
     const Calendar ny = calendarIn("America/New_York");
     for (const auto& c : cases)
-        EXPECT_EQ(ny.daysBetween(iso(c.from), iso(c.to)), c.days) << c.from << " " << c.to;
+        EXPECT_EQ(ny.daysBetween(instant(c.from), instant(c.to)), c.days) << c.from << " " << c.to;
 }
 
 TEST(Calendar, CurrentFollowsTheDeviceZoneAndLocale) {
-    foundation::testing::ScopedEnvironment env;
-    TimeZone::setCurrent(zone("Asia/Kolkata"));
-    Locale::setCurrent(Locale("de_DE"));
+    testsupport::TemporaryWorld env;
+    env.setZone(zone("Asia/Kolkata"));
+    env.setLocale(Locale("de_DE"));
     const Calendar cal = Calendar::current();
     EXPECT_EQ(cal.timeZone(), zone("Asia/Kolkata"));
     EXPECT_EQ(cal.locale(), Locale("de_DE"));
@@ -248,6 +248,6 @@ TEST(Calendar, CurrentFollowsTheDeviceZoneAndLocale) {
     copy.setFirstWeekday(1);
     EXPECT_EQ(cal.timeZone(), zone("Asia/Kolkata")) << "copies are independent";
     EXPECT_EQ(cal.firstWeekday(), 2);
-    EXPECT_EQ(copy.component(Component::hour, iso("2024-03-05T10:00:00Z")), 10);
-    EXPECT_EQ(cal.component(Component::hour, iso("2024-03-05T10:00:00Z")), 15);
+    EXPECT_EQ(copy.component(Component::hour, instant("2024-03-05T10:00:00Z")), 10);
+    EXPECT_EQ(cal.component(Component::hour, instant("2024-03-05T10:00:00Z")), 15);
 }

@@ -16,19 +16,19 @@ double realNow() {
 }  // namespace
 
 TEST(Clock, FixedOffsetAndReset) {
-    foundation::testing::ScopedEnvironment env;
-    Clock::setFixed(Date{1'709'632'800.5});
+    testsupport::TemporaryWorld env;
+    env.setNow(Date{1'709'632'800.5});
     EXPECT_EQ(Clock::now(), Date{1'709'632'800.5});
     EXPECT_EQ(Clock::now(), Date{1'709'632'800.5}) << "a fixed clock does not move";
 
-    Clock::setOffset(-86400 * 365.0);
+    env.setClock({Clock::Setting::Mode::offset, -86400 * 365.0});
     double before = realNow();
     double now = Clock::now().timeIntervalSince1970;
     double after = realNow();
     EXPECT_GE(now, before - 86400 * 365.0);
     EXPECT_LE(now, after - 86400 * 365.0);
 
-    Clock::reset();
+    env.setRealClock();
     before = realNow();
     now = Clock::now().timeIntervalSince1970;
     after = realNow();

@@ -10,7 +10,7 @@ using foundation::DateComponentsFormatter;
 using foundation::DateFormatter;
 using foundation::formatISO8601;
 using foundation::Locale;
-using foundation::testing::iso;
+using testsupport::instant;
 using foundation::testing::zone;
 
 namespace {
@@ -60,15 +60,15 @@ TEST(DateFormatter, ParsesStrictlyInItsZone) {
 
 TEST(DateFormatter, FormatsWithPatternLocaleAndZone) {
     DateFormatter f = dayKeyFormatter("Asia/Kolkata");
-    EXPECT_EQ(f.string(iso("2024-03-05T20:00:00Z")), "20240306");
+    EXPECT_EQ(f.string(instant("2024-03-05T20:00:00Z")), "20240306");
     f.setDateFormat("EEEE d MMMM yyyy HH:mm");
     f.setLocale(Locale("de_DE"));
-    EXPECT_EQ(f.string(iso("2024-03-05T20:00:00Z")), "Mittwoch 6 März 2024 01:30");
+    EXPECT_EQ(f.string(instant("2024-03-05T20:00:00Z")), "Mittwoch 6 März 2024 01:30");
 
     DateFormatter copy = f;
     copy.setTimeZone(zone("GMT"));
-    EXPECT_EQ(copy.string(iso("2024-03-05T20:00:00Z")), "Dienstag 5 März 2024 20:00");
-    EXPECT_EQ(f.string(iso("2024-03-05T20:00:00Z")), "Mittwoch 6 März 2024 01:30")
+    EXPECT_EQ(copy.string(instant("2024-03-05T20:00:00Z")), "Dienstag 5 März 2024 20:00");
+    EXPECT_EQ(f.string(instant("2024-03-05T20:00:00Z")), "Mittwoch 6 März 2024 01:30")
         << "copies are independent";
 }
 

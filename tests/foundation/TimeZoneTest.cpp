@@ -7,7 +7,7 @@
 
 using foundation::Locale;
 using foundation::TimeZone;
-using foundation::testing::iso;
+using testsupport::instant;
 
 TEST(TimeZone, NamedKnowsTheDatabaseAndRejectsTheRest) {
     struct Case {
@@ -53,21 +53,21 @@ TEST(TimeZone, SecondsFromGMTFollowDaylightSaving) {
     };
     for (const auto& c : cases) {
         const auto z = foundation::testing::zone(c.zone);
-        EXPECT_EQ(z.secondsFromGMT(iso(c.at)), c.seconds) << c.zone << " " << c.at;
-        EXPECT_EQ(z.isDaylightSavingTime(iso(c.at)), c.dst) << c.zone << " " << c.at;
+        EXPECT_EQ(z.secondsFromGMT(instant(c.at)), c.seconds) << c.zone << " " << c.at;
+        EXPECT_EQ(z.isDaylightSavingTime(instant(c.at)), c.dst) << c.zone << " " << c.at;
     }
 }
 
 TEST(TimeZone, CurrentIsSettable) {
-    foundation::testing::ScopedEnvironment env;
-    TimeZone::setCurrent(foundation::testing::zone("Australia/Adelaide"));
+    testsupport::TemporaryWorld env;
+    env.setZone(foundation::testing::zone("Australia/Adelaide"));
     EXPECT_EQ(TimeZone::current().identifier(), "Australia/Adelaide");
-    TimeZone::setCurrent(TimeZone::gmt());
+    env.setZone(TimeZone::gmt());
     EXPECT_EQ(TimeZone::current(), TimeZone::gmt());
 }
 
 TEST(Locale, CurrentDefaultsToEnUSAndGivesTheFirstWeekday) {
-    foundation::testing::ScopedEnvironment env;
+    testsupport::TemporaryWorld env;
     EXPECT_EQ(Locale::current().identifier(), "en_US");
     struct Case {
         const char* id;
@@ -83,6 +83,6 @@ TEST(Locale, CurrentDefaultsToEnUSAndGivesTheFirstWeekday) {
         EXPECT_EQ(l.identifier(), c.identifier) << c.id;
         EXPECT_EQ(l.firstWeekday(), c.firstWeekday) << c.id;
     }
-    Locale::setCurrent(Locale("de_DE"));
+    env.setLocale(Locale("de_DE"));
     EXPECT_EQ(Locale::current().identifier(), "de_DE");
 }

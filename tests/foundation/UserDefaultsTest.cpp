@@ -11,10 +11,8 @@
 
 #include "tests/foundation/FoundationTestSupport.h"
 
-using foundation::AppGroups;
 using foundation::Data;
 using foundation::UserDefaults;
-using foundation::testing::ScopedEnvironment;
 using foundation::testing::TempDir;
 
 namespace {
@@ -23,8 +21,8 @@ constexpr const char* kSuite = "group.test.suite";
 
 class UserDefaultsTest : public ::testing::Test {
   protected:
-    UserDefaultsTest() { AppGroups::setRoot(dir.path()); }
-    ScopedEnvironment env;
+    UserDefaultsTest() { env.setContainers(dir.path()); }
+    testsupport::TemporaryWorld env;
     TempDir dir;
 };
 
@@ -160,12 +158,12 @@ TEST_F(UserDefaultsTest, AnOpenSuiteFollowsTheContainersWhenTheRootMoves) {
     UserDefaults suite(kSuite);
     ASSERT_TRUE(suite.set("first", "key"));
     TempDir other;
-    AppGroups::setRoot(other.path());
+    env.setContainers(other.path());
     EXPECT_FALSE(suite.object("key")) << "still reading the file under the old root";
     ASSERT_TRUE(suite.set("second", "key"));
     EXPECT_TRUE(std::filesystem::exists(other.path() / kSuite / "Library" / "Preferences" /
                                         (std::string(kSuite) + ".sqlite")));
-    AppGroups::setRoot(dir.path());
+    env.setContainers(dir.path());
     EXPECT_EQ(suite.string("key"), "first");
 }
 

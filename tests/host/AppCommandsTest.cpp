@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 
 #include "host/AppCommands.h"
 #include "tests/host/ShellTestSupport.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace {
 
@@ -35,14 +35,11 @@ std::string joined(const std::vector<std::string>& arguments) {
 class AppCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "app-commands-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
+        dir = temporary_.path();
         containers = dir / "containers";
         home = dir / "home";
         fs::create_directories(home);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     Outcome run(const std::vector<std::string>& arguments) {
         std::string command = "HOME=" + quote(home.string()) +
@@ -63,6 +60,8 @@ class AppCommands : public ::testing::Test {
     }
 
     fs::path database() const { return containers / "group.com.quenlo.en.v2" / "default.sqlite"; }
+
+    const testsupport::TemporaryDirectory temporary_{"app-commands"};
 
     fs::path dir, containers, home;
 };

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "host/ExtensionProcess.h"
 #include "tests/host/ShellTestSupport.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace {
 
@@ -38,15 +38,12 @@ std::vector<std::string> lines(const fs::path& path) {
 class ExtensionProtocol : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        dir = fs::temp_directory_path() / ("extension-protocol-test-" + std::to_string(random()));
-        fs::create_directories(dir);
+        dir = temporary_.path();
         containers = dir / "containers";
         const std::string seed = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
                                  " --now 2026-03-02T14:37:12+01:00 --tz Europe/Berlin app seed >/dev/null";
         ASSERT_EQ(std::system(seed.c_str()), 0);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Feeds `requests` to the extension's standard input, one per line, and returns its answers and
     // exit status.
@@ -71,6 +68,8 @@ class ExtensionProtocol : public ::testing::Test {
         request["containers"] = containers.string();
         return request;
     }
+
+    const testsupport::TemporaryDirectory temporary_{"extension-protocol-test"};
 
     fs::path dir;
     fs::path containers;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "host/RunLoop.h"
 #include "platform/foundation/ISO8601.h"
 #include "tests/host/ShellTestSupport.h"
+#include "tests/support/TemporaryWorld.h"
 
 extern char** environ;
 
@@ -50,14 +50,11 @@ constexpr bool kSanitizedBuild = false;
 class RunLoop : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        dir = fs::temp_directory_path() / ("run-loop-test-" + std::to_string(random()));
-        fs::create_directories(dir);
+        dir = temporary_.path();
         containers = dir / "containers";
         out = dir / "out";
         ASSERT_EQ(host({"app", "seed"}).status, 0);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     Outcome host(std::vector<std::string> arguments) {
         // The address sanitizer's own bookkeeping counts as the extension's private memory and takes it
@@ -83,6 +80,8 @@ class RunLoop : public ::testing::Test {
                 widget;
         return placements;
     }
+
+    const testsupport::TemporaryDirectory temporary_{"run-loop-test"};
 
     fs::path dir, containers, out;
 };

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
 #include "host/AppCommands.h"
 #include "tests/host/ShellTestSupport.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace {
 
@@ -25,12 +25,9 @@ namespace fs = std::filesystem;
 class WidgetHostCli : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        dir = fs::temp_directory_path() / ("widget-host-test-" + std::to_string(random()));
-        fs::create_directories(dir);
+        dir = temporary_.path();
         containers = dir / "containers";
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     Outcome run(const std::vector<std::string>& arguments) {
         std::string command = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string());
@@ -41,6 +38,8 @@ class WidgetHostCli : public ::testing::Test {
     }
 
     fs::path imageDir() const { return containers / "rever.evuzozodivir.araroz"; }
+
+    const testsupport::TemporaryDirectory temporary_{"widget-host-test"};
 
     fs::path dir;
     fs::path containers;
@@ -167,9 +166,8 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
 namespace {
 
 TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
-    std::random_device random;
-    const fs::path dir = fs::temp_directory_path() / ("widget-host-demo-" + std::to_string(random()));
-    fs::create_directories(dir);
+    const testsupport::TemporaryDirectory temporary("widget-host-demo");
+    const fs::path& dir = temporary.path();
     // A home of its own shows that the demo writes nothing outside its output folder.
     const fs::path home = dir / "home";
     fs::create_directories(home);
@@ -197,7 +195,6 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
         }
         ADD_FAILURE() << "written outside the output folder: " << it->path();
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

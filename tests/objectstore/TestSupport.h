@@ -3,7 +3,6 @@
 // A fresh temporary directory per test, and raw SQLite access for checking the file as other programs see it.
 
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,26 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TemporaryWorld.h"
+
 namespace objectstore_test {
 
-class TempDir {
+// A temporary folder for store files; `dir / "name"` is a file inside it.
+class TempDir : public testsupport::TemporaryDirectory {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "objectstore-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
+    TempDir() : TemporaryDirectory("objectstore") {}
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
 };
 
 // A plain sqlite3 connection, as another program would open the file.

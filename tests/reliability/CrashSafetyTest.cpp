@@ -13,7 +13,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordOfTheDay.h"
-#include "tests/extension/SharedSchemaHistory.h"
+#include "tests/extension/storage/SharedSchemaHistory.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 
 namespace wotd::reliability {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,26 +27,13 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
-#include "platform/foundation/AppGroups.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/ISO8601.h"
-#include "platform/foundation/Locale.h"
-#include "platform/foundation/TimeZone.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace wotd::reliability {
 
 namespace fs = std::filesystem;
 
-inline foundation::Date instant(std::string_view iso) {
-    if (auto d = foundation::parseISO8601(iso)) return *d;
-    throw std::invalid_argument("bad ISO 8601 in test: " + std::string(iso));
-}
-
-inline fs::path makeTemporaryDirectory(std::string_view prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+using testsupport::instant;
 
 inline std::string fileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -182,20 +170,15 @@ inline int waitChild(pid_t pid) {
 class ReliabilityTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = makeTemporaryDirectory("wotd-reliability");
-        foundation::AppGroups::setRoot(root_);
-        foundation::Locale::setCurrent(foundation::Locale("en_US"));
-        foundation::TimeZone::setCurrent(*foundation::TimeZone::named("Europe/Berlin"));
-        foundation::Clock::setFixed(instant("2024-03-06T14:37:12+01:00"));
+        world_.emplace("wotd-reliability",
+                       widgethost::SimulatedWorld{
+                           .clock = widgethost::SimulatedWorld::fixedAt(instant("2024-03-06T14:37:12+01:00")),
+                           .zone = testsupport::zone("Europe/Berlin"),
+                       });
+        root_ = world_->root();
     }
 
-    void TearDown() override {
-        foundation::Clock::reset();
-        foundation::AppGroups::setRoot({});
-        std::error_code ignored;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { world_.reset(); }
 
   public:
     fs::path container() const { return root_ / SharedDatabaseManager::groupIdentifier; }
@@ -217,7 +200,8 @@ class ReliabilityTest : public ::testing::Test {
         return one.front();
     }
 
-    fs::path root_;
+    std::optional<testsupport::TemporaryWorld> world_;
+    fs::path root_;  // the world's container root
 };
 
 }  // namespace wotd::reliability

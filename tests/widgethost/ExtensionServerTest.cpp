@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/widgethost/IntentConfiguration.h"
 #include "platform/widgethost/WidgetCenter.h"
+#include "tests/support/TemporaryWorld.h"
 #include "tests/widgethost/FakeWidget.h"
 
 namespace {
@@ -80,23 +80,15 @@ WidgetBundle countBundle() {
 
 class ExtensionServerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::random_device random;
-        dir = fs::temp_directory_path() / ("extension-server-test-" + std::to_string(random()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        foundation::Clock::reset();
-        WidgetCenter::shared().clearRequests();
-    }
+    void TearDown() override { WidgetCenter::shared().clearRequests(); }
 
     json ask(const json& request) { return json::parse(server.answer(request.dump())); }
 
     const fake::DeviceZone zone{"GMT"};
     WidgetBundle bundle = countBundle();
     ExtensionServer server{bundle};
-    fs::path dir;
+    const testsupport::TemporaryDirectory temporary{"extension-server-test"};
+    const fs::path dir = temporary.path();
 };
 
 TEST_F(ExtensionServerTest, RenderDrawsTheLastAnswerAndGivesLinkAreasInWidgetCoordinates) {
@@ -147,6 +139,8 @@ TEST_F(ExtensionServerTest, EachRequestGetsItsOwnEnvironment) {
          {"family", "systemSmall"},
          {"now", "2001-01-01T00:00:00Z"},
          {"timeZone", "Asia/Tokyo"}});
+    EXPECT_EQ(foundation::TimeZone::current().identifier(), "GMT") << "the request's world ends with it";
+    EXPECT_NE(foundation::Clock::now(), *foundation::parseISO8601("2001-01-01T00:00:00Z"));
     const json later = ask({{"method", "placeholder"}, {"kind", "Count"}, {"family", "systemSmall"}});
     ASSERT_EQ(later["ok"], true) << later.dump();
     const std::string date = later["result"]["entries"][0]["date"];

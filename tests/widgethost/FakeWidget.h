@@ -8,6 +8,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Environment.h"
+#include "platform/widgethost/SimulatedWorld.h"
 #include "platform/widgethost/Intent.h"
 #include "platform/widgethost/Timeline.h"
 #include "platform/widgethost/TimelineProvider.h"
@@ -72,15 +73,15 @@ inline ui::Element noteView(const NoteEntry& entry, const ui::Environment& envir
 // Makes `identifier` the device zone for the lifetime of the object.
 class DeviceZone {
   public:
-    explicit DeviceZone(const char* identifier) : previous_(foundation::TimeZone::current()) {
-        foundation::TimeZone::setCurrent(*foundation::TimeZone::named(identifier));
-    }
-    ~DeviceZone() { foundation::TimeZone::setCurrent(previous_); }
-    DeviceZone(const DeviceZone&) = delete;
-    DeviceZone& operator=(const DeviceZone&) = delete;
+    explicit DeviceZone(const char* identifier)
+        : installed_([identifier] {
+              widgethost::SimulatedWorld world = widgethost::SimulatedWorld::current();
+              world.zone = *foundation::TimeZone::named(identifier);
+              return world.install();
+          }()) {}
 
   private:
-    foundation::TimeZone previous_;
+    widgethost::SimulatedWorld::Installation installed_;
 };
 
 }  // namespace fake

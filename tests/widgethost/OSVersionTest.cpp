@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/widgethost/SimulatedWorld.h"
+
 using widgethost::OSVersion;
+using widgethost::SimulatedWorld;
 
 TEST(OSVersion, ParsesOneToThreeNumbers) {
     const std::pair<const char*, std::optional<OSVersion>> cases[] = {
@@ -36,12 +39,15 @@ TEST(OSVersion, IsAtLeastComparesPartByPart) {
     }
 }
 
-TEST(OSVersion, CurrentDefaultsTo17AndIsSettable) {
+TEST(OSVersion, CurrentDefaultsTo17AndFollowsTheWorld) {
     EXPECT_EQ(OSVersion::current(), (OSVersion{17, 0, 0}));
     EXPECT_TRUE(OSVersion::current().isAtLeast(17, 0));
-    OSVersion::setCurrent(*OSVersion::parse("16.4"));
-    EXPECT_FALSE(OSVersion::current().isAtLeast(17, 0));
-    OSVersion::setCurrent({});
+    {
+        SimulatedWorld older = SimulatedWorld::current();
+        older.os = *OSVersion::parse("16.4");
+        const auto installed = older.install();
+        EXPECT_FALSE(OSVersion::current().isAtLeast(17, 0));
+    }
     EXPECT_TRUE(OSVersion::current().isAtLeast(17, 0));
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/DeviceProfile.h"
+#include "platform/widgethost/OSVersion.h"
+
+namespace widgethost {
+
+// Everything the widgets read from the device they believe they run on, as one value: where the
+// application-group containers live, what time it is, the zone, the locale, the OS version and the device
+// whose widget sizes are used. The extension reads each part through its own process-wide accessor
+// (Clock::now(), TimeZone::current(), ...); this type is the only code that sets them, always all at once
+// and always undone by the guard install() returns.
+struct SimulatedWorld {
+    // The textual settings of a world, as a command line or a protocol request gives them. Every field
+    // left empty keeps the value of the world it is applied to.
+    struct Settings {
+        std::optional<std::string> containers;
+        std::optional<std::string> now;  // ISO 8601
+        std::optional<std::string> timeZone;
+        std::optional<std::string> locale;
+        std::optional<std::string> os;
+        std::optional<std::string> device;
+    };
+
+    // Which setting was rejected by applying(), with the text that was given.
+    struct InvalidSetting {
+        enum class Field { now, timeZone, os, device };
+        Field field;
+        std::string value;
+    };
+
+    // Restores the world that was in effect before install(), when it leaves scope (exceptions included).
+    class Installation;
+
+    // Root of the application-group containers; nullopt: the platform's default
+    // ($XDG_DATA_HOME/app-groups or ~/.local/share/app-groups).
+    std::optional<std::filesystem::path> containers;
+    foundation::Clock::Setting clock;  // the real clock by default
+    foundation::TimeZone zone = foundation::TimeZone::system();
+    foundation::Locale locale{"en_US"};
+    OSVersion os;  // 17.0
+    ui::DeviceProfile device = ui::DeviceProfile::defaultProfile();
+
+    // A world whose clock stands still at `instant`.
+    static foundation::Clock::Setting fixedAt(foundation::Date instant) {
+        return {foundation::Clock::Setting::Mode::fixed, instant.timeIntervalSince1970};
+    }
+
+    // The world in effect now.
+    static SimulatedWorld current();
+
+    // Makes this the world of the whole process until the returned guard is destroyed.
+    Installation install() const;
+
+    // This world with the given settings applied over it; throws InvalidSetting for a time that is not
+    // ISO 8601, an unknown zone or device, or a malformed OS version.
+    SimulatedWorld applying(const Settings& settings) const;
+};
+
+class [[nodiscard]] SimulatedWorld::Installation {
+  public:
+    Installation(Installation&& other) noexcept;
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+    Installation& operator=(Installation&&) = delete;
+    ~Installation();
+
+  private:
+    friend struct SimulatedWorld;
+    explicit Installation(SimulatedWorld previous);
+    std::optional<SimulatedWorld> previous_;  // empty once moved from
+};
+
+}  // namespace widgethost

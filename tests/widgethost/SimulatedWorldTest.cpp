@@ -1,0 +1,121 @@
+#include "platform/widgethost/SimulatedWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/foundation/AppGroups.h"
+#include "tests/support/TemporaryWorld.h"
+
+using foundation::Clock;
+using widgethost::OSVersion;
+using widgethost::SimulatedWorld;
+
+namespace {
+
+// Every part of the world as the process-wide accessors answer it.
+struct Observed {
+    std::optional<std::filesystem::path> root;
+    foundation::Date now;
+    std::string zone, locale, os, device;
+    friend bool operator==(const Observed&, const Observed&) = default;
+};
+
+Observed observe() {
+    return {foundation::AppGroups::configuredRoot(),
+            Clock::now(),
+            foundation::TimeZone::current().identifier(),
+            foundation::Locale::current().identifier(),
+            OSVersion::current().toString(),
+            SimulatedWorld::current().device.name};
+}
+
+SimulatedWorld elsewhere() {
+    return SimulatedWorld{
+        .containers = std::filesystem::path("/nonexistent/containers"),
+        .clock = SimulatedWorld::fixedAt(testsupport::instant("2025-03-10T23:30:00+05:00")),
+        .zone = testsupport::zone("Asia/Kolkata"),
+        .locale = foundation::Locale("de_DE"),
+        .os = OSVersion{16, 4, 0},
+        .device = ui::DeviceProfile::all().back(),
+    };
+}
+
+}  // namespace
+
+TEST(SimulatedWorld, InstallSetsEveryPartAndTheGuardPutsEveryPartBack) {
+    // A pinned clock outside, so the observation before and after can be compared exactly.
+    const testsupport::TemporaryWorld outer("wotd-world", SimulatedWorld{.clock = SimulatedWorld::fixedAt({1e9})});
+    const Observed before = observe();
+    {
+        const auto installed = elsewhere().install();
+        const Observed inside = observe();
+        EXPECT_EQ(inside.root, std::filesystem::path("/nonexistent/containers"));
+        EXPECT_EQ(inside.now, testsupport::instant("2025-03-10T18:30:00Z"));
+        EXPECT_EQ(inside.zone, "Asia/Kolkata");
+        EXPECT_EQ(inside.locale, "de_DE");
+        EXPECT_EQ(inside.os, "16.4");
+        EXPECT_EQ(inside.device, ui::DeviceProfile::all().back().name);
+        EXPECT_EQ(SimulatedWorld::current().clock, elsewhere().clock);
+    }
+    EXPECT_EQ(observe(), before);
+}
+
+TEST(SimulatedWorld, GuardsNestAndUnwindOnExceptions) {
+    const testsupport::TemporaryWorld outer("wotd-world", SimulatedWorld{.clock = SimulatedWorld::fixedAt({1e9})});
+    const Observed before = observe();
+    try {
+        const auto first = elsewhere().install();
+        SimulatedWorld second = SimulatedWorld::current();
+        second.zone = testsupport::zone("America/New_York");
+        const auto nested = second.install();
+        EXPECT_EQ(foundation::Locale::current().identifier(), "de_DE") << "the rest of the outer world stays";
+        throw std::runtime_error("leaves both scopes");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(observe(), before);
+}
+
+TEST(SimulatedWorld, ARealOrOffsetClockComesBackAsItWas) {
+    const testsupport::TemporaryWorld outer;
+    const Clock::Setting offset{Clock::Setting::Mode::offset, -3600};
+    {
+        SimulatedWorld world = SimulatedWorld::current();
+        world.clock = offset;
+        const auto installed = world.install();
+        EXPECT_EQ(Clock::setting(), offset);
+        {
+            const auto pinned = elsewhere().install();
+        }
+        EXPECT_EQ(Clock::setting(), offset);
+    }
+    EXPECT_EQ(Clock::setting(), outer.world().clock);
+}
+
+TEST(SimulatedWorld, SettingsApplyOverAWorldAndBadOnesNameTheirField) {
+    using Field = SimulatedWorld::InvalidSetting::Field;
+    const SimulatedWorld base = elsewhere();
+    const SimulatedWorld changed = base.applying({.timeZone = "Europe/Berlin", .os = "17.2"});
+    EXPECT_EQ(changed.zone.identifier(), "Europe/Berlin");
+    EXPECT_EQ(changed.os, (OSVersion{17, 2, 0}));
+    EXPECT_EQ(changed.locale, base.locale) << "what the settings leave out stays";
+    EXPECT_EQ(changed.clock, base.clock);
+
+    const struct {
+        SimulatedWorld::Settings settings;
+        Field field;
+    } bad[] = {
+        {{.now = "yesterday"}, Field::now},
+        {{.timeZone = "Mars/Olympus_Mons"}, Field::timeZone},
+        {{.os = "seventeen"}, Field::os},
+        {{.device = "no such phone"}, Field::device},
+    };
+    for (const auto& c : bad) {
+        try {
+            (void)base.applying(c.settings);
+            ADD_FAILURE() << "accepted a bad setting of field " << static_cast<int>(c.field);
+        } catch (const SimulatedWorld::InvalidSetting& invalid) {
+            EXPECT_EQ(invalid.field, c.field);
+        }
+    }
+}
