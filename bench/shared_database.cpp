@@ -35,7 +35,6 @@ struct TemporaryRoot {
     fs::path path = world.root();
     fs::path container() const { return path / std::string(SharedDatabaseManager::groupIdentifier); }
     fs::path file() const { return container() / std::string(SharedDatabaseManager::fileName); }
-    fs::path path;
 };
 
 // A current file with a year of streak days.
