@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <functional>
+#include <variant>
 
 #include "platform/ui/Assets.h"
 #include "platform/ui/ColorCatalog.h"
@@ -112,12 +114,24 @@ ProposedSize proposalOf(Size s) {
     return {s.width, s.height};
 }
 
+StackAxis axisOf(const node::Stack& stack) {
+    switch (stack.axis) {
+        case node::Stack::Axis::vertical:
+            return StackAxis::vertical;
+        case node::Stack::Axis::horizontal:
+            return StackAxis::horizontal;
+        case node::Stack::Axis::layered:
+            return StackAxis::none;
+    }
+    return StackAxis::none;
+}
+
 bool isBareGroup(const Element& e) {
     return e.as<node::Group>() != nullptr;
 }
 
-// Appends the children of `elements` to `out`, splicing in the children of bare groups and
-// dropping empty elements (they take no space and no spacing in a stack).
+// The children of `elements` with the children of bare groups spliced in and empty elements dropped
+// (they take no space and no spacing in a stack).
 void flattenInto(const std::vector<Element>& elements, std::vector<Element>& out) {
     for (const auto& e : elements) {
         if (isBareGroup(e)) {
@@ -127,6 +141,24 @@ void flattenInto(const std::vector<Element>& elements, std::vector<Element>& out
         }
     }
 }
+
+std::vector<Element> flattened(const std::vector<Element>& elements) {
+    std::vector<Element> out;
+    flattenInto(elements, out);
+    return out;
+}
+
+// Each layout stage visits the node payload with one handler per kind and no catch-all, so a kind that
+// a stage forgets does not compile. Kinds that a stage treats alike share a handler through OneOf.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <typename... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+template <typename Kind, typename... Kinds>
+concept OneOf = (std::same_as<Kind, Kinds> || ...);
 
 class Box {
   public:
@@ -142,20 +174,34 @@ class Box {
         std::vector<Size> sizes;
         std::vector<ProposedSize> proposals;
     };
+    void adopt(const std::vector<Element>& children, const Inherited& inherited);
+    void adoptModified(const Inherited& inherited);
+    TextParagraph resolveText(const node::Text& text);
+    ImageDraw resolveImage(const node::Image& image);
+
     Size compute(ProposedSize proposal);
+    Size layeredSize(ProposedSize proposal);
+    Size stackSize(const node::Stack& stack, ProposedSize proposal);
     Distribution distribute(const node::Stack& stack, ProposedSize proposal);
     ProposedSize aspectProposal(const node::AspectRatio& aspect, ProposedSize proposal);
     ProposedSize flexibleProposal(const FlexibleFrameOptions& o, ProposedSize proposal) const;
     Rect reachingPastSafeArea(Rect rect, Edges edges) const;
+
+    LayoutNode placeLayered(std::string type, Rect rect, Alignment alignment, ProposedSize proposal);
+    LayoutNode placeStack(const node::Stack& stack, Rect rect, ProposedSize proposal);
     LayoutNode placeChild(Box& child, Rect container, Alignment alignment, ProposedSize proposal);
+    // A node of `type` whose child takes the node's own frame and proposal.
+    LayoutNode placeAround(std::string type, Rect rect, ProposedSize proposal);
     LayoutNode node(std::string type, Rect rect) const;
     TextMeasurement measureText(ProposedSize proposal);
+    Box& child() { return *children_.front(); }
 
     Element element_;
     Inherited inherited_;
     Context& context_;
     std::vector<std::unique_ptr<Box>> children_;
     std::unique_ptr<Box> secondary_;  // background/overlay content
+    bool childless_ = false;          // a modifier with nothing to modify: laid out as an empty view
     std::vector<std::pair<ProposedSize, Size>> sizes_;
     std::vector<std::string> notes_;
 
@@ -167,89 +213,112 @@ class Box {
 Box::Box(Element element, Inherited inherited, Context& context)
     : element_(std::move(element)), inherited_(std::move(inherited)), context_(context) {
     const auto& n = element_.node();
-    Inherited passThrough = inherited_;
     Inherited detached = inherited_;
     detached.axis = StackAxis::none;
 
-    if (const auto* stack = element_.as<node::Stack>()) {
-        std::vector<Element> flat;
-        flattenInto(n.children, flat);
-        Inherited forChildren = inherited_;
-        forChildren.axis = stack->axis == node::Stack::Axis::vertical     ? StackAxis::vertical
-                           : stack->axis == node::Stack::Axis::horizontal ? StackAxis::horizontal
-                                                                          : StackAxis::none;
-        for (auto& child : flat) children_.push_back(std::make_unique<Box>(child, forChildren, context_));
+    std::visit(
+        Overloaded{
+            [&](const node::Stack& stack) {
+                Inherited forChildren = inherited_;
+                forChildren.axis = axisOf(stack);
+                adopt(flattened(n.children), forChildren);
+            },
+            [&](const node::Group&) { adopt(flattened(n.children), detached); },
+            [&](const node::Text& text) { paragraph_ = resolveText(text); },
+            [&](const node::Image& image) { image_ = resolveImage(image); },
+            [](const OneOf<node::Empty, node::Spacer, node::ColorFill, node::ShapeFill, node::GeometryReader,
+                           node::Divider> auto&) {},
+            [&](const node::Style& style) {
+                Inherited forChild = inherited_;
+                forChild.text = inheritStyle(style.style, inherited_.text);
+                adoptModified(forChild);
+            },
+            [&](const node::PreferredColorScheme& scheme) {
+                Inherited forChild = inherited_;
+                forChild.scheme = scheme.scheme;
+                adoptModified(forChild);
+            },
+            [&](const OneOf<node::Background, node::Overlay> auto& behindOrFront) {
+                secondary_ = std::make_unique<Box>(*behindOrFront.content, detached, context_);
+                adoptModified(inherited_);
+            },
+            [&](const node::ContainerBackground& container) {
+                if (!context_.hostsContainerBackground) {
+                    secondary_ = std::make_unique<Box>(*container.content, detached, context_);
+                }
+                adoptModified(inherited_);
+            },
+            [&](const OneOf<node::Frame, node::FlexibleFrame, node::Padding, node::Opacity, node::Offset,
+                            node::ClipShape, node::ContentShape, node::Blend, node::Blur, node::Link,
+                            node::WidgetURL, node::IgnoresSafeArea, node::AspectRatio> auto&) {
+                adoptModified(inherited_);
+            },
+        },
+        n.payload);
+}
+
+void Box::adopt(const std::vector<Element>& children, const Inherited& inherited) {
+    for (const auto& child : children) children_.push_back(std::make_unique<Box>(child, inherited, context_));
+}
+
+// A modifier lays out its first child.
+void Box::adoptModified(const Inherited& inherited) {
+    const auto& children = element_.node().children;
+    if (children.empty()) {
+        childless_ = true;
         return;
     }
-    if (element_.as<node::Group>()) {
-        std::vector<Element> flat;
-        flattenInto(n.children, flat);
-        for (auto& child : flat) children_.push_back(std::make_unique<Box>(child, detached, context_));
-        return;
+    children_.push_back(std::make_unique<Box>(children.front(), inherited, context_));
+}
+
+TextParagraph Box::resolveText(const node::Text& text) {
+    const TextStyle& style = inherited_.text;
+    const StringsTable& strings = context_.assets.strings(context_.environment.locale);
+    TextParagraph paragraph;
+    for (const auto& run : text.runs) {
+        ResolvedTextRun resolved;
+        resolved.text = run.verbatim ? run.content : strings.localized(run.content, run.arguments);
+        if (style.textCase == TextCase::uppercase) {
+            resolved.text = upperCased(resolved.text, context_.environment.locale);
+        }
+        resolved.font = run.font.value_or(style.font.value_or(Font::system(17)));
+        if (auto weight = run.weight ? run.weight : style.weight) resolved.font.weight = *weight;
+        resolved.italic = run.italic.value_or(style.italic.value_or(false));
+        resolved.tracking = run.tracking.value_or(style.tracking.value_or(0));
+        const Color color = run.color.value_or(style.color.value_or(primaryColor(inherited_.scheme)));
+        const ResolvedColor rc = resolveColor(color, inherited_.scheme, context_.assets.colors(), notes_);
+        resolved.color = rc.rgba;
+        resolved.colorToken = rc.token;
+        paragraph.runs.push_back(std::move(resolved));
     }
-    if (const auto* style = element_.as<node::Style>()) {
-        passThrough.text = inheritStyle(style->style, inherited_.text);
-    } else if (const auto* scheme = element_.as<node::PreferredColorScheme>()) {
-        passThrough.scheme = scheme->scheme;
-    } else if (const auto* background = element_.as<node::Background>()) {
-        secondary_ = std::make_unique<Box>(*background->content, detached, context_);
-    } else if (const auto* overlay = element_.as<node::Overlay>()) {
-        secondary_ = std::make_unique<Box>(*overlay->content, detached, context_);
-    } else if (const auto* container = element_.as<node::ContainerBackground>()) {
-        if (!context_.hostsContainerBackground) {
-            secondary_ = std::make_unique<Box>(*container->content, detached, context_);
+    paragraph.lineLimit = style.lineLimit;
+    paragraph.minimumScaleFactor = std::clamp(style.minimumScaleFactor.value_or(1.0), 0.01, 1.0);
+    paragraph.lineSpacing = style.lineSpacing.value_or(0);
+    paragraph.alignment = style.alignment.value_or(TextAlignment::leading);
+    return paragraph;
+}
+
+ImageDraw Box::resolveImage(const node::Image& image) {
+    ImageDraw draw;
+    draw.name = image.name;
+    draw.resizable = image.resizable;
+    draw.raster = image.raster;
+    if (image.name) {
+        draw.svg = context_.assets.images().image(*image.name);
+        if (draw.svg) {
+            draw.intrinsicSize = draw.svg->intrinsicSize();
+        } else {
+            draw.missing = true;
+            notes_.push_back("missing image \"" + *image.name + "\"");
         }
-    } else if (const auto* text = element_.as<node::Text>()) {
-        const TextStyle& style = inherited_.text;
-        const StringsTable& strings = context_.assets.strings(context_.environment.locale);
-        TextParagraph paragraph;
-        for (const auto& run : text->runs) {
-            ResolvedTextRun resolved;
-            resolved.text = run.verbatim ? run.content : strings.localized(run.content, run.arguments);
-            if (style.textCase == TextCase::uppercase) {
-                resolved.text = upperCased(resolved.text, context_.environment.locale);
-            }
-            resolved.font = run.font.value_or(style.font.value_or(Font::system(17)));
-            if (auto weight = run.weight ? run.weight : style.weight) resolved.font.weight = *weight;
-            resolved.italic = run.italic.value_or(style.italic.value_or(false));
-            resolved.tracking = run.tracking.value_or(style.tracking.value_or(0));
-            const Color color = run.color.value_or(style.color.value_or(primaryColor(inherited_.scheme)));
-            const ResolvedColor rc = resolveColor(color, inherited_.scheme, context_.assets.colors(), notes_);
-            resolved.color = rc.rgba;
-            resolved.colorToken = rc.token;
-            paragraph.runs.push_back(std::move(resolved));
-        }
-        paragraph.lineLimit = style.lineLimit;
-        paragraph.minimumScaleFactor = std::clamp(style.minimumScaleFactor.value_or(1.0), 0.01, 1.0);
-        paragraph.lineSpacing = style.lineSpacing.value_or(0);
-        paragraph.alignment = style.alignment.value_or(TextAlignment::leading);
-        paragraph_ = std::move(paragraph);
-        return;
-    } else if (const auto* image = element_.as<node::Image>()) {
-        ImageDraw draw;
-        draw.name = image->name;
-        draw.resizable = image->resizable;
-        draw.raster = image->raster;
-        if (image->name) {
-            draw.svg = context_.assets.images().image(*image->name);
-            if (draw.svg) {
-                draw.intrinsicSize = draw.svg->intrinsicSize();
-            } else {
-                draw.missing = true;
-                notes_.push_back("missing image \"" + *image->name + "\"");
-            }
-        }
-        if (image->raster) {
-            draw.intrinsicSize = {static_cast<double>(image->raster->width),
-                                  static_cast<double>(image->raster->height)};
-        }
-        if (image->tint)
-            draw.tint = resolveColor(*image->tint, inherited_.scheme, context_.assets.colors(), notes_);
-        image_ = std::move(draw);
-        return;
     }
-    for (const auto& child : n.children)
-        children_.push_back(std::make_unique<Box>(child, passThrough, context_));
+    if (image.raster) {
+        draw.intrinsicSize = {static_cast<double>(image.raster->width),
+                              static_cast<double>(image.raster->height)};
+    }
+    if (image.tint)
+        draw.tint = resolveColor(*image.tint, inherited_.scheme, context_.assets.colors(), notes_);
+    return draw;
 }
 
 Size Box::size(ProposedSize proposal) {
@@ -336,99 +405,104 @@ Box::Distribution Box::distribute(const node::Stack& stack, ProposedSize proposa
 }
 
 Size Box::compute(ProposedSize p) {
-    const Element& e = element_;
-    if (const auto* stack = e.as<node::Stack>()) {
-        if (stack->axis == node::Stack::Axis::layered) {
-            Size result;
-            for (auto& child : children_) {
-                const Size s = child->size(p);
-                result.width = std::max(result.width, s.width);
-                result.height = std::max(result.height, s.height);
-            }
-            return result;
-        }
-        const bool vertical = stack->axis == node::Stack::Axis::vertical;
-        const std::vector<Size> sizes = distribute(*stack, p).sizes;
-        double total = 0, cross = 0;
-        for (const auto& s : sizes) {
-            total += along(s, vertical);
-            cross = std::max(cross, across(s, vertical));
-        }
-        if (sizes.size() > 1)
-            total += stack->spacing.value_or(defaultSpacing) * static_cast<double>(sizes.size() - 1);
-        return vertical ? Size{cross, total} : Size{total, cross};
-    }
-    if (e.as<node::Group>()) {
-        Size result;
-        for (auto& child : children_) {
-            const Size s = child->size(p);
-            result.width = std::max(result.width, s.width);
-            result.height = std::max(result.height, s.height);
-        }
-        return result;
-    }
-    if (const auto* spacer = e.as<node::Spacer>()) {
-        const double minLength = spacer->minLength.value_or(defaultSpacerMinLength);
-        auto grow = [&](std::optional<double> offer) {
-            return std::max(minLength, offer.value_or(minLength));
-        };
-        switch (inherited_.axis) {
-            case StackAxis::vertical:
-                return {0, grow(p.height)};
-            case StackAxis::horizontal:
-                return {grow(p.width), 0};
-            case StackAxis::none:
+    if (childless_) return {0, 0};
+    return std::visit(
+        Overloaded{
+            [&](const node::Stack& stack) {
+                return stack.axis == node::Stack::Axis::layered ? layeredSize(p) : stackSize(stack, p);
+            },
+            [&](const node::Group&) { return layeredSize(p); },
+            [&](const node::Spacer& spacer) -> Size {
+                const double minLength = spacer.minLength.value_or(defaultSpacerMinLength);
+                auto grow = [&](std::optional<double> offer) {
+                    return std::max(minLength, offer.value_or(minLength));
+                };
+                switch (inherited_.axis) {
+                    case StackAxis::vertical:
+                        return {0, grow(p.height)};
+                    case StackAxis::horizontal:
+                        return {grow(p.width), 0};
+                    case StackAxis::none:
+                        break;
+                }
                 return {grow(p.width), grow(p.height)};
-        }
-    }
-    if (e.as<node::Divider>()) {
-        const double thickness = 1 / std::max(1.0, context_.environment.scale);
-        if (inherited_.axis == StackAxis::horizontal) return {thickness, p.height.value_or(0)};
-        return {p.width.value_or(0), thickness};
-    }
-    if (paragraph_) return measureText(p).size;
-    if (image_) {
-        if (!image_->resizable) return image_->intrinsicSize;
-        return {p.width.value_or(image_->intrinsicSize.width),
-                p.height.value_or(image_->intrinsicSize.height)};
-    }
-    if (e.as<node::ColorFill>() || e.as<node::ShapeFill>() || e.as<node::GeometryReader>()) {
-        return {p.width.value_or(defaultIdealLength), p.height.value_or(defaultIdealLength)};
-    }
-    if (e.as<node::Empty>()) return {0, 0};
-    if (children_.empty()) return {0, 0};
+            },
+            [&](const node::Divider&) -> Size {
+                const double thickness = 1 / std::max(1.0, context_.environment.scale);
+                if (inherited_.axis == StackAxis::horizontal) return {thickness, p.height.value_or(0)};
+                return {p.width.value_or(0), thickness};
+            },
+            [&](const node::Text&) { return measureText(p).size; },
+            [&](const node::Image&) -> Size {
+                if (!image_->resizable) return image_->intrinsicSize;
+                return {p.width.value_or(image_->intrinsicSize.width),
+                        p.height.value_or(image_->intrinsicSize.height)};
+            },
+            [&](const OneOf<node::ColorFill, node::ShapeFill, node::GeometryReader> auto&) {
+                return Size{p.width.value_or(defaultIdealLength), p.height.value_or(defaultIdealLength)};
+            },
+            [](const node::Empty&) {
+                return Size{0, 0};
+            },
+            [&](const node::Frame& frame) {
+                const auto& o = frame.options;
+                const Size s = child().size({o.width ? o.width : p.width, o.height ? o.height : p.height});
+                return Size{o.width.value_or(s.width), o.height.value_or(s.height)};
+            },
+            [&](const node::FlexibleFrame& flexible) {
+                const auto& o = flexible.options;
+                const Size s = child().size(flexibleProposal(o, p));
+                auto resolve = [](double childLength, std::optional<double> proposed,
+                                  std::optional<double> min, std::optional<double> ideal,
+                                  std::optional<double> max) {
+                    if (!min && !max) return proposed || !ideal ? childLength : *ideal;
+                    const double offered = proposed.value_or(ideal.value_or(childLength));
+                    double result = childLength;
+                    if (min) result = std::max(*min, std::min(result, offered));
+                    if (max) result = std::min(*max, std::max(result, offered));
+                    return result;
+                };
+                return Size{resolve(s.width, p.width, o.minWidth, o.idealWidth, o.maxWidth),
+                            resolve(s.height, p.height, o.minHeight, o.idealHeight, o.maxHeight)};
+            },
+            [&](const node::Padding& padding) {
+                const auto& in = padding.insets;
+                const Size s = child().size(
+                    {inset(p.width, in.leading + in.trailing), inset(p.height, in.top + in.bottom)});
+                return Size{std::max(0.0, s.width + in.leading + in.trailing),
+                            std::max(0.0, s.height + in.top + in.bottom)};
+            },
+            [&](const node::AspectRatio& aspect) { return child().size(aspectProposal(aspect, p)); },
+            [&](const OneOf<node::Opacity, node::Offset, node::Background, node::Overlay, node::ClipShape,
+                            node::ContentShape, node::Blend, node::Blur, node::Link, node::WidgetURL,
+                            node::PreferredColorScheme, node::ContainerBackground, node::IgnoresSafeArea,
+                            node::Style> auto&) { return child().size(p); },
+        },
+        element_.node().payload);
+}
 
-    Box& child = *children_.front();
-    if (const auto* frame = e.as<node::Frame>()) {
-        const auto& o = frame->options;
-        const Size s = child.size({o.width ? o.width : p.width, o.height ? o.height : p.height});
-        return {o.width.value_or(s.width), o.height.value_or(s.height)};
+// A layered stack or a group: every child gets the whole proposal; the size is the largest of them.
+Size Box::layeredSize(ProposedSize p) {
+    Size result;
+    for (auto& child : children_) {
+        const Size s = child->size(p);
+        result.width = std::max(result.width, s.width);
+        result.height = std::max(result.height, s.height);
     }
-    if (const auto* flexible = e.as<node::FlexibleFrame>()) {
-        const auto& o = flexible->options;
-        const Size s = child.size(flexibleProposal(o, p));
-        auto resolve = [](double childLength, std::optional<double> proposed, std::optional<double> min,
-                          std::optional<double> ideal, std::optional<double> max) {
-            if (!min && !max) return proposed || !ideal ? childLength : *ideal;
-            const double offered = proposed.value_or(ideal.value_or(childLength));
-            double result = childLength;
-            if (min) result = std::max(*min, std::min(result, offered));
-            if (max) result = std::min(*max, std::max(result, offered));
-            return result;
-        };
-        return {resolve(s.width, p.width, o.minWidth, o.idealWidth, o.maxWidth),
-                resolve(s.height, p.height, o.minHeight, o.idealHeight, o.maxHeight)};
+    return result;
+}
+
+Size Box::stackSize(const node::Stack& stack, ProposedSize p) {
+    const bool vertical = stack.axis == node::Stack::Axis::vertical;
+    const std::vector<Size> sizes = distribute(stack, p).sizes;
+    double total = 0, cross = 0;
+    for (const auto& s : sizes) {
+        total += along(s, vertical);
+        cross = std::max(cross, across(s, vertical));
     }
-    if (const auto* padding = e.as<node::Padding>()) {
-        const auto& in = padding->insets;
-        const Size s =
-            child.size({inset(p.width, in.leading + in.trailing), inset(p.height, in.top + in.bottom)});
-        return {std::max(0.0, s.width + in.leading + in.trailing),
-                std::max(0.0, s.height + in.top + in.bottom)};
-    }
-    if (const auto* aspect = e.as<node::AspectRatio>()) return child.size(aspectProposal(*aspect, p));
-    // Every other modifier takes its child's size.
-    return child.size(p);
+    if (sizes.size() > 1)
+        total += stack.spacing.value_or(defaultSpacing) * static_cast<double>(sizes.size() - 1);
+    return vertical ? Size{cross, total} : Size{total, cross};
 }
 
 ProposedSize Box::aspectProposal(const node::AspectRatio& aspect, ProposedSize p) {
@@ -484,202 +558,210 @@ LayoutNode Box::placeChild(Box& child, Rect container, Alignment alignment, Prop
     return child.place({origin.x, origin.y, s.width, s.height}, proposal);
 }
 
-LayoutNode Box::place(Rect rect, ProposedSize proposal) {
-    const Element& e = element_;
-
-    if (const auto* stack = e.as<node::Stack>()) {
-        if (stack->axis == node::Stack::Axis::layered) {
-            LayoutNode n = node("ZStack", rect);
-            const Alignment alignment{stack->horizontal, stack->vertical};
-            for (auto& child : children_) n.children.push_back(placeChild(*child, rect, alignment, proposal));
-            return n;
-        }
-        const bool vertical = stack->axis == node::Stack::Axis::vertical;
-        LayoutNode n = node(vertical ? "VStack" : "HStack", rect);
-        const Distribution d = distribute(*stack, proposal);
-        const std::vector<Size>& sizes = d.sizes;
-        const double spacing = stack->spacing.value_or(defaultSpacing);
-        double position = vertical ? rect.y : rect.x;
-        for (std::size_t i = 0; i < children_.size(); ++i) {
-            const Size s = sizes[i];
-            Rect slot;
-            if (vertical) {
-                const Alignment a{stack->horizontal, VerticalAlignment::top};
-                const Point origin = aligned({rect.x, position, rect.width, s.height}, s, a);
-                slot = {origin.x, position, s.width, s.height};
-            } else {
-                const Alignment a{HorizontalAlignment::leading, stack->vertical};
-                const Point origin = aligned({position, rect.y, s.width, rect.height}, s, a);
-                slot = {position, origin.y, s.width, s.height};
-            }
-            n.children.push_back(children_[i]->place(slot, d.proposals[i]));
-            position += along(s, vertical) + spacing;
-        }
-        return n;
-    }
-    if (e.as<node::Group>()) {
-        LayoutNode n = node("Group", rect);
-        for (auto& child : children_)
-            n.children.push_back(placeChild(*child, rect, Alignment::center, proposal));
-        return n;
-    }
-    if (e.as<node::Spacer>()) return node("Spacer", rect);
-    if (e.as<node::Empty>()) return node("Empty", rect);
-    if (e.as<node::Divider>()) {
-        LayoutNode n = node("Divider", rect);
-        n.fill = ResolvedColor{inherited_.scheme == ColorScheme::dark
-                                   ? Rgba{84 / 255.0, 84 / 255.0, 88 / 255.0, 0.6}
-                                   : Rgba{60 / 255.0, 60 / 255.0, 67 / 255.0, 0.29}};
-        return n;
-    }
-    if (paragraph_) {
-        LayoutNode n = node("Text", rect);
-        n.text = TextDraw{*paragraph_, measureText(proposal)};
-        return n;
-    }
-    if (image_) {
-        LayoutNode n = node("Image", rect);
-        n.image = image_;
-        return n;
-    }
-    if (const auto* color = e.as<node::ColorFill>()) {
-        LayoutNode n = node("Color", rect);
-        n.fill = resolveColor(color->color, inherited_.scheme, context_.assets.colors(), n.notes);
-        return n;
-    }
-    if (const auto* shape = e.as<node::ShapeFill>()) {
-        LayoutNode n = node("Shape", rect);
-        const Color color =
-            shape->color.value_or(inherited_.text.color.value_or(primaryColor(inherited_.scheme)));
-        n.shape =
-            ShapeDraw{shape->shape, resolveColor(color, inherited_.scheme, context_.assets.colors(), n.notes),
-                      shape->stroke};
-        return n;
-    }
-    if (const auto* reader = e.as<node::GeometryReader>()) {
-        LayoutNode n = node("GeometryReader", rect);
-        if (reader->content) {
-            Inherited forContent = inherited_;
-            forContent.axis = StackAxis::none;
-            children_.clear();
-            children_.push_back(std::make_unique<Box>(reader->content(rect.size()), forContent, context_));
-            n.children.push_back(
-                placeChild(*children_.front(), rect, Alignment::topLeading, proposalOf(rect.size())));
-        }
-        return n;
-    }
-    if (children_.empty()) return node("Empty", rect);
-
-    Box& child = *children_.front();
-    if (const auto* frame = e.as<node::Frame>()) {
-        LayoutNode n = node("Frame", rect);
-        const auto& o = frame->options;
-        n.children.push_back(
-            placeChild(child, rect, o.alignment,
-                       {o.width ? o.width : proposal.width, o.height ? o.height : proposal.height}));
-        return n;
-    }
-    if (const auto* flexible = e.as<node::FlexibleFrame>()) {
-        LayoutNode n = node("FlexibleFrame", rect);
-        n.children.push_back(placeChild(child, rect, flexible->options.alignment,
-                                        flexibleProposal(flexible->options, proposal)));
-        return n;
-    }
-    if (const auto* padding = e.as<node::Padding>()) {
-        LayoutNode n = node("Padding", rect);
-        n.padding = padding->insets;
-        const auto& in = padding->insets;
-        const Rect inner{rect.x + in.leading, rect.y + in.top, rect.width - in.leading - in.trailing,
-                         rect.height - in.top - in.bottom};
-        n.children.push_back(placeChild(
-            child, inner, Alignment::center,
-            {inset(proposal.width, in.leading + in.trailing), inset(proposal.height, in.top + in.bottom)}));
-        return n;
-    }
-    if (const auto* offset = e.as<node::Offset>()) {
-        LayoutNode n = node("Offset", rect);
-        n.offset = Point{offset->x, offset->y};
-        n.children.push_back(child.place(rect.offsetBy(offset->x, offset->y), proposal));
-        return n;
-    }
-    if (const auto* background = e.as<node::Background>()) {
-        LayoutNode n = node("Background", rect);
-        const Rect area = reachingPastSafeArea(rect, background->options.ignoresSafeAreaEdges);
-        LayoutNode behind =
-            placeChild(*secondary_, area, background->options.alignment, proposalOf(area.size()));
-        behind.role = "background";
-        n.children.push_back(std::move(behind));
-        n.children.push_back(child.place(rect, proposal));
-        return n;
-    }
-    if (const auto* overlay = e.as<node::Overlay>()) {
-        LayoutNode n = node("Overlay", rect);
-        n.children.push_back(child.place(rect, proposal));
-        LayoutNode front = placeChild(*secondary_, rect, overlay->alignment, proposalOf(rect.size()));
-        front.role = "overlay";
-        n.children.push_back(std::move(front));
-        return n;
-    }
-    if (const auto* container = e.as<node::ContainerBackground>()) {
-        LayoutNode n = node("ContainerBackground", rect);
-        if (secondary_) {
-            LayoutNode behind = placeChild(*secondary_, rect, container->alignment, proposalOf(rect.size()));
-            behind.role = "background";
-            n.children.push_back(std::move(behind));
-        } else if (!context_.containerBackground) {
-            context_.containerBackground = *container->content;
-            context_.containerBackgroundAlignment = container->alignment;
-        }
-        n.children.push_back(child.place(rect, proposal));
-        return n;
-    }
-    if (const auto* ignores = e.as<node::IgnoresSafeArea>()) {
-        const Rect area = reachingPastSafeArea(rect, ignores->edges);
-        LayoutNode n = node("IgnoresSafeArea", area);
-        n.ignoredSafeAreaEdges = ignores->edges;
-        n.children.push_back(area == rect
-                                 ? child.place(rect, proposal)
-                                 : placeChild(child, area, Alignment::center, proposalOf(area.size())));
-        return n;
-    }
-    if (const auto* aspect = e.as<node::AspectRatio>()) {
-        LayoutNode n = node("AspectRatio", rect);
-        n.children.push_back(child.place(rect, aspectProposal(*aspect, proposal)));
-        return n;
-    }
-
-    // Modifiers that only record an attribute.
-    LayoutNode n = node("Modifier", rect);
-    if (const auto* opacity = e.as<node::Opacity>()) {
-        n.type = "Opacity";
-        n.opacity = opacity->value;
-    } else if (const auto* clip = e.as<node::ClipShape>()) {
-        n.type = "ClipShape";
-        n.clipShape = clip->shape;
-    } else if (const auto* content = e.as<node::ContentShape>()) {
-        n.type = "ContentShape";
-        n.contentShape = content->shape;
-    } else if (const auto* blend = e.as<node::Blend>()) {
-        n.type = "BlendMode";
-        n.blendMode = blend->mode;
-    } else if (const auto* blur = e.as<node::Blur>()) {
-        n.type = "Blur";
-        n.blurRadius = blur->radius;
-        n.blurOpaque = blur->edges == BlurEdges::opaque;
-    } else if (const auto* link = e.as<node::Link>()) {
-        n.type = "Link";
-        n.linkURL = link->url;
-    } else if (const auto* url = e.as<node::WidgetURL>()) {
-        n.type = "WidgetURL";
-        n.widgetURL = url->url;
-    } else if (const auto* scheme = e.as<node::PreferredColorScheme>()) {
-        n.type = "PreferredColorScheme";
-        n.colorScheme = scheme->scheme;
-    } else if (e.as<node::Style>()) {
-        n.type = "TextStyle";
-    }
-    n.children.push_back(child.place(rect, proposal));
+LayoutNode Box::placeAround(std::string type, Rect rect, ProposedSize proposal) {
+    LayoutNode n = node(std::move(type), rect);
+    n.children.push_back(child().place(rect, proposal));
     return n;
+}
+
+LayoutNode Box::placeLayered(std::string type, Rect rect, Alignment alignment, ProposedSize proposal) {
+    LayoutNode n = node(std::move(type), rect);
+    for (auto& child : children_) n.children.push_back(placeChild(*child, rect, alignment, proposal));
+    return n;
+}
+
+LayoutNode Box::placeStack(const node::Stack& stack, Rect rect, ProposedSize proposal) {
+    const bool vertical = stack.axis == node::Stack::Axis::vertical;
+    LayoutNode n = node(vertical ? "VStack" : "HStack", rect);
+    const Distribution d = distribute(stack, proposal);
+    const std::vector<Size>& sizes = d.sizes;
+    const double spacing = stack.spacing.value_or(defaultSpacing);
+    double position = vertical ? rect.y : rect.x;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const Size s = sizes[i];
+        Rect slot;
+        if (vertical) {
+            const Alignment a{stack.horizontal, VerticalAlignment::top};
+            const Point origin = aligned({rect.x, position, rect.width, s.height}, s, a);
+            slot = {origin.x, position, s.width, s.height};
+        } else {
+            const Alignment a{HorizontalAlignment::leading, stack.vertical};
+            const Point origin = aligned({position, rect.y, s.width, rect.height}, s, a);
+            slot = {position, origin.y, s.width, s.height};
+        }
+        n.children.push_back(children_[i]->place(slot, d.proposals[i]));
+        position += along(s, vertical) + spacing;
+    }
+    return n;
+}
+
+LayoutNode Box::place(Rect rect, ProposedSize proposal) {
+    if (childless_) return node("Empty", rect);
+    // A node that records `value` in `field` and places its child in its own frame.
+    auto recording = [&](std::string type, auto field, auto value) {
+        LayoutNode n = placeAround(std::move(type), rect, proposal);
+        n.*field = std::move(value);
+        return n;
+    };
+    return std::visit(
+        Overloaded{
+            [&](const node::Stack& stack) {
+                if (stack.axis == node::Stack::Axis::layered) {
+                    return placeLayered("ZStack", rect, {stack.horizontal, stack.vertical}, proposal);
+                }
+                return placeStack(stack, rect, proposal);
+            },
+            [&](const node::Group&) { return placeLayered("Group", rect, Alignment::center, proposal); },
+            [&](const node::Spacer&) { return node("Spacer", rect); },
+            [&](const node::Empty&) { return node("Empty", rect); },
+            [&](const node::Divider&) {
+                LayoutNode n = node("Divider", rect);
+                n.fill = ResolvedColor{inherited_.scheme == ColorScheme::dark
+                                           ? Rgba{84 / 255.0, 84 / 255.0, 88 / 255.0, 0.6}
+                                           : Rgba{60 / 255.0, 60 / 255.0, 67 / 255.0, 0.29}};
+                return n;
+            },
+            [&](const node::Text&) {
+                LayoutNode n = node("Text", rect);
+                n.text = TextDraw{*paragraph_, measureText(proposal)};
+                return n;
+            },
+            [&](const node::Image&) {
+                LayoutNode n = node("Image", rect);
+                n.image = image_;
+                return n;
+            },
+            [&](const node::ColorFill& color) {
+                LayoutNode n = node("Color", rect);
+                n.fill = resolveColor(color.color, inherited_.scheme, context_.assets.colors(), n.notes);
+                return n;
+            },
+            [&](const node::ShapeFill& shape) {
+                LayoutNode n = node("Shape", rect);
+                const Color color =
+                    shape.color.value_or(inherited_.text.color.value_or(primaryColor(inherited_.scheme)));
+                n.shape = ShapeDraw{shape.shape,
+                                    resolveColor(color, inherited_.scheme, context_.assets.colors(), n.notes),
+                                    shape.stroke};
+                return n;
+            },
+            [&](const node::GeometryReader& reader) {
+                LayoutNode n = node("GeometryReader", rect);
+                if (reader.content) {
+                    Inherited forContent = inherited_;
+                    forContent.axis = StackAxis::none;
+                    children_.clear();
+                    children_.push_back(
+                        std::make_unique<Box>(reader.content(rect.size()), forContent, context_));
+                    n.children.push_back(
+                        placeChild(child(), rect, Alignment::topLeading, proposalOf(rect.size())));
+                }
+                return n;
+            },
+            [&](const node::Frame& frame) {
+                LayoutNode n = node("Frame", rect);
+                const auto& o = frame.options;
+                n.children.push_back(
+                    placeChild(child(), rect, o.alignment,
+                               {o.width ? o.width : proposal.width, o.height ? o.height : proposal.height}));
+                return n;
+            },
+            [&](const node::FlexibleFrame& flexible) {
+                LayoutNode n = node("FlexibleFrame", rect);
+                n.children.push_back(placeChild(child(), rect, flexible.options.alignment,
+                                                flexibleProposal(flexible.options, proposal)));
+                return n;
+            },
+            [&](const node::Padding& padding) {
+                LayoutNode n = node("Padding", rect);
+                n.padding = padding.insets;
+                const auto& in = padding.insets;
+                const Rect inner{rect.x + in.leading, rect.y + in.top, rect.width - in.leading - in.trailing,
+                                 rect.height - in.top - in.bottom};
+                n.children.push_back(placeChild(child(), inner, Alignment::center,
+                                                {inset(proposal.width, in.leading + in.trailing),
+                                                 inset(proposal.height, in.top + in.bottom)}));
+                return n;
+            },
+            [&](const node::Offset& offset) {
+                LayoutNode n = node("Offset", rect);
+                n.offset = Point{offset.x, offset.y};
+                n.children.push_back(child().place(rect.offsetBy(offset.x, offset.y), proposal));
+                return n;
+            },
+            [&](const node::Background& background) {
+                LayoutNode n = node("Background", rect);
+                const Rect area = reachingPastSafeArea(rect, background.options.ignoresSafeAreaEdges);
+                LayoutNode behind =
+                    placeChild(*secondary_, area, background.options.alignment, proposalOf(area.size()));
+                behind.role = "background";
+                n.children.push_back(std::move(behind));
+                n.children.push_back(child().place(rect, proposal));
+                return n;
+            },
+            [&](const node::Overlay& overlay) {
+                LayoutNode n = placeAround("Overlay", rect, proposal);
+                LayoutNode front = placeChild(*secondary_, rect, overlay.alignment, proposalOf(rect.size()));
+                front.role = "overlay";
+                n.children.push_back(std::move(front));
+                return n;
+            },
+            [&](const node::ContainerBackground& container) {
+                LayoutNode n = node("ContainerBackground", rect);
+                if (secondary_) {
+                    LayoutNode behind =
+                        placeChild(*secondary_, rect, container.alignment, proposalOf(rect.size()));
+                    behind.role = "background";
+                    n.children.push_back(std::move(behind));
+                } else if (!context_.containerBackground) {
+                    context_.containerBackground = *container.content;
+                    context_.containerBackgroundAlignment = container.alignment;
+                }
+                n.children.push_back(child().place(rect, proposal));
+                return n;
+            },
+            [&](const node::IgnoresSafeArea& ignores) {
+                const Rect area = reachingPastSafeArea(rect, ignores.edges);
+                LayoutNode n = node("IgnoresSafeArea", area);
+                n.ignoredSafeAreaEdges = ignores.edges;
+                n.children.push_back(
+                    area == rect ? child().place(rect, proposal)
+                                 : placeChild(child(), area, Alignment::center, proposalOf(area.size())));
+                return n;
+            },
+            [&](const node::AspectRatio& aspect) {
+                LayoutNode n = node("AspectRatio", rect);
+                n.children.push_back(child().place(rect, aspectProposal(aspect, proposal)));
+                return n;
+            },
+            // Modifiers that only record an attribute.
+            [&](const node::Opacity& opacity) {
+                return recording("Opacity", &LayoutNode::opacity, opacity.value);
+            },
+            [&](const node::ClipShape& clip) {
+                return recording("ClipShape", &LayoutNode::clipShape, clip.shape);
+            },
+            [&](const node::ContentShape& content) {
+                return recording("ContentShape", &LayoutNode::contentShape, content.shape);
+            },
+            [&](const node::Blend& blend) {
+                return recording("BlendMode", &LayoutNode::blendMode, blend.mode);
+            },
+            [&](const node::Blur& blur) {
+                LayoutNode n = recording("Blur", &LayoutNode::blurRadius, blur.radius);
+                n.blurOpaque = blur.edges == BlurEdges::opaque;
+                return n;
+            },
+            [&](const node::Link& link) { return recording("Link", &LayoutNode::linkURL, link.url); },
+            [&](const node::WidgetURL& url) {
+                return recording("WidgetURL", &LayoutNode::widgetURL, url.url);
+            },
+            [&](const node::PreferredColorScheme& scheme) {
+                return recording("PreferredColorScheme", &LayoutNode::colorScheme, scheme.scheme);
+            },
+            [&](const node::Style&) { return placeAround("TextStyle", rect, proposal); },
+        },
+        element_.node().payload);
 }
 
 // The colour scheme the content asks for: the first preferred colour scheme on its primary

@@ -56,7 +56,7 @@ struct LayoutNode {
                        // "Frame", "FlexibleFrame", "Padding", "Opacity", "Offset", "Background",
                        // "Overlay", "ClipShape", "ContentShape", "BlendMode", "Blur", "Link",
                        // "WidgetURL", "PreferredColorScheme", "ContainerBackground", "IgnoresSafeArea",
-                       // "AspectRatio", "GeometryReader", "Group", "Divider", "Empty", "Widget"
+                       // "AspectRatio", "TextStyle", "GeometryReader", "Group", "Divider", "Empty", "Widget"
     Rect frame;
     std::string role;  // "background", "overlay", "containerBackground", or empty
 
