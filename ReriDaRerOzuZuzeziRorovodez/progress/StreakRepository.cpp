@@ -17,7 +17,7 @@ using Component = foundation::Calendar::Component;
 
 // Whether a streak record has this day key: a lookup on the primary key's unique index that reads no record.
 bool hasRecord(const objectstore::Database& db, const std::string& key) {
-    return !db.objects<StreakObject>().where("shortDate", key).empty();
+    return !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
 }
 
 std::string letter(int weekday) {
@@ -119,7 +119,8 @@ std::vector<WeekDayStreak> StreakRepository::weekStreaks(bool startsOnMonday, fo
 std::optional<std::string> StreakRepository::firstStreakShortDate() const {
     try {
         const auto db = SharedDatabaseManager::openDatabase();
-        if (auto first = db.objects<StreakObject>().sorted("shortDate").first()) return first->shortDate;
+        if (auto first = db.objects<StreakObject>().sorted(&StreakObject::shortDate).first())
+            return first->shortDate;
         return std::nullopt;
     } catch (const objectstore::Error&) {
         return std::nullopt;
