@@ -86,8 +86,8 @@ int StreakRepository::currentStreakCount() const {
     }
 }
 
-std::vector<WeekDayStreak> StreakRepository::weekStreaks(bool startsOnMonday, foundation::Date date) const {
-    const WeekRange week = weekRange(date, startsOnMonday);
+std::vector<WeekDayStreak> StreakRepository::weekStreaks(WeekStart start, foundation::Date date) const {
+    const WeekRange week = weekRange(date, start);
     DayKeyCache days;
     const foundation::Calendar& calendar = days.localCalendar();
     std::vector<foundation::Date> dates;
@@ -127,11 +127,11 @@ std::optional<std::string> StreakRepository::firstStreakShortDate() const {
     }
 }
 
-WeekRange StreakRepository::weekRange(foundation::Date date, bool startsOnMonday) {
+WeekRange StreakRepository::weekRange(foundation::Date date, WeekStart start) {
     foundation::Calendar calendar = foundation::Calendar::current();
     const foundation::Date startOfDay = calendar.startOfDay(date);
     foundation::Date first = startOfDay, last = startOfDay;
-    if (!startsOnMonday) {
+    if (start == WeekStart::sunday) {
         calendar.setFirstWeekday(1);
         if (auto week = calendar.dateInterval(Component::weekOfYear, startOfDay)) {
             first = week->start;
