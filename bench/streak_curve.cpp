@@ -142,7 +142,7 @@ StreakReads throughRepositories() {
     StreakReads r;
     r.count = StreakRepository::shared().currentStreakCount();
     r.hint = ProgressStreakRepository::shared().widgetHint();
-    r.grid = StreakRepository::shared().weekStreaks(false, foundation::Clock::now());
+    r.grid = StreakRepository::shared().weekStreaks(WeekStart::sunday, foundation::Clock::now());
     return r;
 }
 
@@ -326,7 +326,7 @@ int naiveCount() {
 }
 
 std::vector<WeekDayStreak> naiveWeek(foundation::Date date) {
-    const WeekRange week = StreakRepository::weekRange(date, false);
+    const WeekRange week = StreakRepository::weekRange(date, WeekStart::sunday);
     const auto db = SharedDatabaseManager::openDatabase();
     std::map<std::string, StreakModel> lookup;
     for (const auto& s : allStreaks(db))

@@ -171,7 +171,7 @@ EntryReads throughRepositories() {
     r.words = WordOfTheDayRepository::shared().fetchWidgetWords();
     r.streakCount = StreakRepository::shared().currentStreakCount();
     r.hint = ProgressStreakRepository::shared().widgetHint();
-    r.grid = StreakRepository::shared().weekStreaks(false, foundation::Clock::now());
+    r.grid = StreakRepository::shared().weekStreaks(WeekStart::sunday, foundation::Clock::now());
     return r;
 }
 
@@ -442,7 +442,8 @@ BENCHMARK(BM_WidgetHint)->Unit(benchmark::kMicrosecond);
 void BM_WeekStreaks(benchmark::State& state) {
     container();
     for (auto _ : state)
-        benchmark::DoNotOptimize(StreakRepository::shared().weekStreaks(false, foundation::Clock::now()));
+        benchmark::DoNotOptimize(
+            StreakRepository::shared().weekStreaks(WeekStart::sunday, foundation::Clock::now()));
 }
 BENCHMARK(BM_WeekStreaks)->Unit(benchmark::kMicrosecond);
 

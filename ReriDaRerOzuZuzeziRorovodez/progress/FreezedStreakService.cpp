@@ -15,7 +15,7 @@ std::vector<StreakModel> FreezedStreakService::freezedDays() const {
     try {
         std::vector<StreakModel> days;
         const auto db = SharedDatabaseManager::openDatabase();
-        for (const auto& record : db.objects<StreakObject>().where("isRestored", true))
+        for (const auto& record : db.objects<StreakObject>().where(&StreakObject::isRestored, true))
             days.push_back(makeStreakModel(record));
         return days;
     } catch (const objectstore::Error&) {

@@ -17,6 +17,7 @@ namespace wotd {
 namespace {
 
 using Database = objectstore::Database;
+using SortOrder = objectstore::SortOrder;
 using DaySet = std::set<std::string>;
 
 // Streak records are read newest first; a page this size covers the two-week window in one read.
@@ -38,10 +39,10 @@ std::optional<StreakGap> classifyGap(DayKeyCache& days, foundation::Date date, I
 // The record chosen among those with the given activity: greatest createdDate, the first stored among
 // equals.
 std::optional<ProgressStreakObject> latestRecord(const Database& db, bool isActive) {
-    const auto records = db.objects<ProgressStreakObject>().where("isActive", isActive);
-    const auto newest = records.sorted("createdDate", false).first();
+    const auto records = db.objects<ProgressStreakObject>().where(&ProgressStreakObject::isActive, isActive);
+    const auto newest = records.sorted(&ProgressStreakObject::createdDate, SortOrder::descending).first();
     if (!newest) return std::nullopt;
-    return records.where("createdDate", newest->createdDate).first();
+    return records.where(&ProgressStreakObject::createdDate, newest->createdDate).first();
 }
 
 std::vector<ProgressStreakObject> recordsOfSessions(const Database& db,
@@ -50,7 +51,8 @@ std::vector<ProgressStreakObject> recordsOfSessions(const Database& db,
     std::set<foundation::UUID> seen;
     for (const auto& id : sessionIds) {
         if (!seen.insert(id).second) continue;
-        for (const auto& record : db.objects<ProgressStreakObject>().where("sessionId", id))
+        for (const auto& record :
+             db.objects<ProgressStreakObject>().where(&ProgressStreakObject::sessionId, id))
             byKey.emplace(record._key, record);
     }
     std::vector<ProgressStreakObject> out;
@@ -82,8 +84,8 @@ std::vector<StreakModel> recentStreakModels(const Database& db, DayKeyCache& day
     const std::string today = days.key(now);
     const std::string earliest = days.key(days.step(now, -ProgressStreakRepository::restoreWindowDays));
     std::vector<StreakObject> inWindow;
-    visitLeading(db.objects<StreakObject>().sorted("shortDate", false), recentPage,
-                 [&](const StreakObject& s) {
+    visitLeading(db.objects<StreakObject>().sorted(&StreakObject::shortDate, SortOrder::descending),
+                 recentPage, [&](const StreakObject& s) {
                      if (s.shortDate < earliest) return false;
                      if (s.shortDate <= today) inWindow.push_back(s);
                      return true;
@@ -180,7 +182,7 @@ bool restoresIntoProgress(const Database& db, DayKeyCache& days, foundation::Dat
     const std::string today = days.key(now);
     // Only the four neighbours of the day decide its gap: look them up instead of reading every record.
     const auto isStreakDay = [&](const std::string& key) {
-        return key <= today && !db.objects<StreakObject>().where("shortDate", key).empty();
+        return key <= today && !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
     };
     const auto gap = classifyGap(days, days.date(shortDate), isStreakDay);
     return gap && (progressDates.contains(gap->before) || progressDates.contains(gap->after));

@@ -17,7 +17,7 @@ using Component = foundation::Calendar::Component;
 
 // Whether a streak record has this day key: a lookup on the primary key's unique index that reads no record.
 bool hasRecord(const objectstore::Database& db, const std::string& key) {
-    return !db.objects<StreakObject>().where("shortDate", key).empty();
+    return !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
 }
 
 std::string letter(int weekday) {
@@ -86,8 +86,8 @@ int StreakRepository::currentStreakCount() const {
     }
 }
 
-std::vector<WeekDayStreak> StreakRepository::weekStreaks(bool startsOnMonday, foundation::Date date) const {
-    const WeekRange week = weekRange(date, startsOnMonday);
+std::vector<WeekDayStreak> StreakRepository::weekStreaks(WeekStart start, foundation::Date date) const {
+    const WeekRange week = weekRange(date, start);
     DayKeyCache days;
     const foundation::Calendar& calendar = days.localCalendar();
     std::vector<foundation::Date> dates;
@@ -119,18 +119,19 @@ std::vector<WeekDayStreak> StreakRepository::weekStreaks(bool startsOnMonday, fo
 std::optional<std::string> StreakRepository::firstStreakShortDate() const {
     try {
         const auto db = SharedDatabaseManager::openDatabase();
-        if (auto first = db.objects<StreakObject>().sorted("shortDate").first()) return first->shortDate;
+        if (auto first = db.objects<StreakObject>().sorted(&StreakObject::shortDate).first())
+            return first->shortDate;
         return std::nullopt;
     } catch (const objectstore::Error&) {
         return std::nullopt;
     }
 }
 
-WeekRange StreakRepository::weekRange(foundation::Date date, bool startsOnMonday) {
+WeekRange StreakRepository::weekRange(foundation::Date date, WeekStart start) {
     foundation::Calendar calendar = foundation::Calendar::current();
     const foundation::Date startOfDay = calendar.startOfDay(date);
     foundation::Date first = startOfDay, last = startOfDay;
-    if (!startsOnMonday) {
+    if (start == WeekStart::sunday) {
         calendar.setFirstWeekday(1);
         if (auto week = calendar.dateInterval(Component::weekOfYear, startOfDay)) {
             first = week->start;

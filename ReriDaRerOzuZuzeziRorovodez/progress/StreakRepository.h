@@ -9,6 +9,9 @@
 
 namespace wotd {
 
+// The day a week begins on.
+enum class WeekStart { sunday, monday };
+
 // First and last day key of a week.
 struct WeekRange {
     std::string first;
@@ -34,18 +37,18 @@ class StreakRepository {
     // length of the streak (one lookup by day key per day), not with the number of records.
     int currentStreakCount() const;
 
-    // One cell per day of the week containing `date` (Sunday first, or Monday first when startsOnMonday),
-    // in day order, each with its weekday letter, day key and the streak record of that day if any. Days are
-    // stepped by 24 hours from the first day's midnight, so a week whose first day is 25 hours long holds
-    // that day twice (eight cells) and one whose first day is 23 hours long holds seven.
-    std::vector<WeekDayStreak> weekStreaks(bool startsOnMonday, foundation::Date date) const;
+    // One cell per day of the week that contains `date` and begins on `start`, in day order, each with its
+    // weekday letter, day key and the streak record of that day if any. Days are stepped by 24 hours from
+    // the first day's midnight, so a week whose first day is 25 hours long holds that day twice (eight
+    // cells) and one whose first day is 23 hours long holds seven.
+    std::vector<WeekDayStreak> weekStreaks(WeekStart start, foundation::Date date) const;
 
     // The smallest day key among the streak records; nullopt when there are none.
     std::optional<std::string> firstStreakShortDate() const;
 
     // First and last day key of the week containing `date` in the current calendar: Sunday to Saturday, or
-    // Monday to Sunday when startsOnMonday.
-    static WeekRange weekRange(foundation::Date date, bool startsOnMonday);
+    // Monday to Sunday.
+    static WeekRange weekRange(foundation::Date date, WeekStart start);
 
     // "S", "M", "T", "W", "T", "F", "S" for Sunday through Saturday in the current calendar.
     static std::string weekdayLetter(foundation::Date date);

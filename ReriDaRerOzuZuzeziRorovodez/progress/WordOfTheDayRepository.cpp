@@ -33,11 +33,12 @@ WidgetWord widgetWord(const WordOfTheDay& word, std::string imagePath) {
 std::vector<WordOfTheDay> recentWords(const std::string& today, std::size_t limit) {
     std::vector<WordOfTheDay> newestFirst;
     const auto db = SharedDatabaseManager::openDatabase();
-    visitLeading(db.objects<WordOfTheDay>().sorted("shortDate", false), leadingPage,
-                 [&](const WordOfTheDay& w) {
-                     if (w.shortDate <= today) newestFirst.push_back(w);
-                     return newestFirst.size() < limit;
-                 });
+    visitLeading(
+        db.objects<WordOfTheDay>().sorted(&WordOfTheDay::shortDate, objectstore::SortOrder::descending),
+        leadingPage, [&](const WordOfTheDay& w) {
+            if (w.shortDate <= today) newestFirst.push_back(w);
+            return newestFirst.size() < limit;
+        });
     return newestFirst;
 }
 

@@ -49,9 +49,8 @@ std::vector<ApiWord> sampleWords() {
 
 std::vector<ApiWord> drawDiscoveredWords() {
     auto db = SharedDatabaseManager::openDatabase();
-    const auto collection = db.objects<CollectionObject>()
-                                .where("type", objectstore::Value(rawValue(CollectionType::discovered)))
-                                .first();
+    const auto collection =
+        db.objects<CollectionObject>().where(&CollectionObject::type, CollectionType::discovered).first();
     if (!collection) return {};
 
     // Shuffling the links and reading only the words drawn keeps a large collection cheap.

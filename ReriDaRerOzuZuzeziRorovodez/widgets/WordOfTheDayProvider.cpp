@@ -52,7 +52,7 @@ WotDEntry::Hint hint() {
 
 std::vector<WeekDayStreak> streakGrid() {
     try {
-        return StreakRepository::shared().weekStreaks(false, foundation::Clock::now());
+        return StreakRepository::shared().weekStreaks(WeekStart::sunday, foundation::Clock::now());
     } catch (const std::exception&) {
         return {};
     }

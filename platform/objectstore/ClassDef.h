@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <initializer_list>
 #include <mutex>
@@ -76,12 +77,12 @@ class ClassDef {
         return object;
     }
 
-    // The property stored in the field at `field` of `object` (a field of that very object); nullptr when
-    // that field is not declared.
-    const Property* propertyAt(const T& object, const void* field) const {
+    // The property declared for field `member` (`&T::name`); nullptr when that field is not declared.
+    template <class F>
+    const Property* propertyOf(F T::*member) const {
         for (std::size_t i = 0; i < accessors_.size(); ++i) {
-            if (accessors_[i].address && accessors_[i].address(object) == field)
-                return &objectSchema().properties[i];
+            const auto* declared = std::any_cast<F T::*>(&accessors_[i].member);
+            if (declared && *declared == member) return &objectSchema().properties[i];
         }
         return nullptr;
     }
@@ -91,7 +92,7 @@ class ClassDef {
     struct Accessor {
         std::function<Value(const T&)> get;
         std::function<void(T&, const Value&)> set;
-        std::function<const void*(const T&)> address;
+        std::any member;  // the field's `F T::*`, to find the property of a member pointer
     };
 
     mutable ObjectSchema schema_;
@@ -130,7 +131,7 @@ class ClassBuilder {
         def_.schema_.properties.push_back(std::move(p));
         def_.accessors_.push_back({[member](const T& o) { return Codec::toValue(o.*member); },
                                    [member](T& o, const Value& v) { o.*member = detail::fromValue<F>(v); },
-                                   [member](const T& o) -> const void* { return &(o.*member); }});
+                                   member});
     }
 
     // An inverse relation: the objects of class Origin whose link or list `originProperty` points here.
@@ -144,7 +145,7 @@ class ClassBuilder {
         def_.pendingClassNames_.emplace_back(def_.schema_.properties.size(),
                                              &ClassBuilder::classNameOf<Origin>);
         def_.schema_.properties.push_back(std::move(p));
-        def_.accessors_.push_back({{}, {}, [member](const T& o) -> const void* { return &(o.*member); }});
+        def_.accessors_.push_back({{}, {}, member});
     }
 
   private:

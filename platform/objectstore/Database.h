@@ -97,7 +97,7 @@ class Database {
     // The same for a declared inverse relation: db.linkingObjects(word, &WordObject::collections).
     template <class T, class Origin>
     Results<Origin> linkingObjects(const T& target, LinkingObjects<Origin> T::*member) const {
-        if (const Property* p = T::schema().propertyAt(target, &(target.*member)))
+        if (const Property* p = T::schema().propertyOf(member))
             return linkingObjects<Origin>(target, p->linkOriginPropertyName);
         throw Error("inverse relation not declared in " + T::schema().className(), path());
     }

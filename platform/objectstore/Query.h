@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Data.h"
+#include "platform/objectstore/SortOrder.h"
 
 namespace objectstore::detail {
 
@@ -27,7 +28,7 @@ struct Query {
     std::vector<Condition> conditions;  // all must hold
     struct Sort {
         std::string property;
-        bool ascending = true;
+        SortOrder order = SortOrder::ascending;
     };
     std::optional<Sort> sort;
     std::optional<std::size_t> limit;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/objectstore/FieldCodec.h"
 #include "platform/objectstore/Query.h"
 #include "platform/objectstore/Session.h"
+#include "platform/objectstore/SortOrder.h"
 #include "platform/objectstore/Value.h"
 
 namespace objectstore {
@@ -39,11 +41,21 @@ struct ElementLoader<DynamicObject> {
     }
 };
 
+// A field type whose property holds one value: what typed where() and sorted() accept (no list, no
+// inverse relation, no field type that cannot be persisted).
+template <class F>
+concept SingleValuedField = requires {
+    requires !FieldCodec<F>::list;
+};
+
 }  // namespace detail
 
 // The objects of one class, as a query that runs when read: every read sees the database as it is then.
 // Stored order is `_key` ascending; sorted() orders by a property and then by `_key`. Sorting puts no-value
 // first when ascending; text sorts by its UTF-8 bytes.
+// where() and sorted() name a property by its field (`&T::name`) or, for dynamic callers, by its name. A
+// misspelled field, a field of another class, a list, an inverse relation or a value that does not convert
+// to the field's type does not compile; a field T's class definition does not declare throws Error.
 // Valid as long as anything uses it (it shares the connection of the Database that made it); use it on
 // the thread that opened that Database. Reads throw Error when SQLite fails.
 template <class T>
@@ -76,11 +88,16 @@ class Results {
         return Results(session_, std::move(q));
     }
     // Ordered by a non-list property (then by `_key`). Throws Error for an unknown or list property.
-    Results sorted(std::string_view property, bool ascending = true) const {
+    Results sorted(std::string_view property, SortOrder order = SortOrder::ascending) const {
         session_->checkSortable(query_.className, property);
         detail::Query q = restartIfLimited();
-        q.sort = detail::Query::Sort{std::string(property), ascending};
+        q.sort = detail::Query::Sort{std::string(property), order};
         return Results(session_, std::move(q));
+    }
+    // The same by field: sorted(&T::name, SortOrder::descending).
+    template <detail::SingleValuedField F>
+    Results sorted(F T::*member, SortOrder order = SortOrder::ascending) const {
+        return sorted(propertyNameOf(member), order);
     }
     // The objects whose property equals the value (null matches no value). Throws Error for an unknown or
     // list property or a value of a kind that does not fit it.
@@ -97,6 +114,12 @@ class Results {
     template <class E>
     Results where(std::string_view property, const RawEnum<E>& equals) const {
         return where(property, detail::FieldCodec<RawEnum<E>>::toValue(equals));
+    }
+    // The same by field, the value given as the field's type: where(&T::name, "x"), where(&T::nickname,
+    // std::nullopt) (no value), where(&T::color, Color::red).
+    template <detail::SingleValuedField F>
+    Results where(F T::*member, const std::type_identity_t<F>& equals) const {
+        return where(propertyNameOf(member), detail::FieldCodec<F>::toValue(equals));
     }
 
     // Input iteration over the objects matching when begin() is called; objects deleted meanwhile are
@@ -163,6 +186,11 @@ class Results {
     const detail::Query& query() const { return query_; }
 
   private:
+    template <class F>
+    const std::string& propertyNameOf(F T::*member) const {
+        if (const Property* p = T::schema().propertyOf(member)) return p->name;
+        throw Error("field not declared as a property of " + query_.className, session_->path());
+    }
     std::optional<T> loadAt(std::size_t i) const {
         if (auto key = session_->keyAt(query_, i))
             return detail::ElementLoader<T>::load(session_, query_.className, *key);

@@ -172,7 +172,9 @@ void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
     out.sql += "SELECT \"_key\" FROM " + info.table;
     appendWhere(info, q, out);
     out.sql += " ORDER BY ";
-    if (q.sort) out.sql += quoteIdentifier(q.sort->property) + (q.sort->ascending ? " ASC, " : " DESC, ");
+    if (q.sort)
+        out.sql += quoteIdentifier(q.sort->property) +
+                   (q.sort->order == SortOrder::ascending ? " ASC, " : " DESC, ");
     out.sql += "\"_key\" ASC";
     if (q.limit) {
         out.sql += " LIMIT ?";

@@ -11,6 +11,28 @@ namespace {
 
 using objectstore::Database;
 using objectstore::Error;
+using objectstore::SortOrder;
+
+// Typed queries take single-valued fields of the queried class and values of the field's type; anything
+// else does not compile.
+template <class T, class Member>
+concept SortableBy = requires(const objectstore::Results<T>& r, Member member) {
+    r.sorted(member);
+};
+template <class T, class Member, class V>
+concept FilterableBy = requires(const objectstore::Results<T>& r, Member member, V value) {
+    r.where(member, value);
+};
+static_assert(SortableBy<Person, decltype(&Person::nickname)>);
+static_assert(FilterableBy<Person, decltype(&Person::favouriteColor), Color>);
+static_assert(FilterableBy<Person, decltype(&Person::bestFriend), Person>);
+static_assert(!SortableBy<Person, decltype(&Person::tags)>);                  // a list of values
+static_assert(!FilterableBy<Person, decltype(&Person::pets), Pet>);           // a list of objects
+static_assert(!SortableBy<Pet, decltype(&Pet::owners)>);                      // an inverse relation
+static_assert(!SortableBy<Person, decltype(&Person::transientCounter)>);      // a type that is never stored
+static_assert(!SortableBy<Person, decltype(&Pet::name)>);                     // a field of another class
+static_assert(!FilterableBy<Person, decltype(&Person::age), const char*>);    // a value of another type
+static_assert(!FilterableBy<Person, decltype(&Person::token), std::string>);  // UUIDs are not text
 
 // Five people stored in this order: names and ages chosen so that sorting by age has ties.
 class ResultsTest : public ::testing::Test {
@@ -65,7 +87,8 @@ TEST_F(ResultsTest, ComposedQueries) {
     auto all = db->objects<Person>();
     const Case cases[] = {
         {"sorted by age, ties by stored order", all.sorted("age"), "bob,eve,cy,ada,dan"},
-        {"sorted by age descending, ties by stored order", all.sorted("age", false), "ada,dan,eve,cy,bob"},
+        {"sorted by age descending, ties by stored order", all.sorted("age", SortOrder::descending),
+         "ada,dan,eve,cy,bob"},
         {"sorted by name", all.sorted("name"), "ada,bob,cy,dan,eve"},
         {"sorted by an optional: no value first", all.sorted("nickname"), "eve,cy,bob,ada,dan"},
         {"where", all.where("age", 30), "eve,cy"},
@@ -75,10 +98,11 @@ TEST_F(ResultsTest, ComposedQueries) {
         {"prefix", all.prefix(2), "eve,ada"},
         {"prefix longer than the results", all.prefix(9), "eve,ada,cy,bob,dan"},
         {"prefix of prefix", all.prefix(3).prefix(2), "eve,ada"},
-        {"sorted then prefix", all.sorted("name", false).prefix(2), "eve,dan"},
+        {"sorted then prefix", all.sorted("name", SortOrder::descending).prefix(2), "eve,dan"},
         {"where after prefix filters the prefix", all.prefix(3).where("age", 30), "eve,cy"},
         {"sort after prefix reorders the prefix", all.prefix(3).sorted("name"), "ada,cy,eve"},
-        {"prefix of sorted where", all.where("age", 40).sorted("name", false).prefix(1), "dan"},
+        {"prefix of sorted where", all.where("age", 40).sorted("name", SortOrder::descending).prefix(1),
+         "dan"},
         {"sort replaces the previous sort", all.sorted("name").sorted("age"), "bob,eve,cy,ada,dan"},
     };
     for (const auto& c : cases) {
@@ -126,6 +150,102 @@ TEST_F(ResultsTest, BadQueriesThrow) {
     EXPECT_THROW(all.where("tags", "x"), Error);
     EXPECT_THROW(all.where("age", "thirty"), Error);
     EXPECT_THROW(all.where("missing", 1), Error);
+}
+
+// The typed form names the same property as the string form, so both give the same rows; every case also
+// states the rows, so a pair that agrees on nothing fails too.
+TEST_F(ResultsTest, TypedQueriesMatchQueriesByName) {
+    const auto uuidA = *foundation::UUID::parse("11111111-1111-1111-1111-111111111111");
+    const auto uuidB = *foundation::UUID::parse("22222222-2222-2222-2222-222222222222");
+    const Person ada = *db->object<Person>("ada");
+    db->write([&] {
+        // The five people of the fixture keep the defaults: born at the epoch, the zero token, no session,
+        // never seen, green, no favourite colour, no best friend.
+        Person fay;
+        fay.name = "fay";
+        fay.age = 50;
+        fay.born = foundation::Date{12.5};
+        fay.token = uuidA;
+        fay.session = uuidA;
+        fay.lastSeen = foundation::Date{100};
+        fay.color = Color::red;
+        fay.favouriteColor = Color::blue;
+        fay.bestFriend = ada;
+        db->add(fay);
+
+        Person gus;
+        gus.name = "gus";
+        gus.age = 50;
+        gus.born = foundation::Date{-3};
+        gus.token = uuidB;
+        gus.session = uuidB;
+        gus.lastSeen = foundation::Date{50};
+        gus.color = Color::blue;
+        gus.bestFriend = ada;
+        gus.nickname = "young";
+        db->add(gus);
+
+        Person hal;
+        hal.name = "hal";
+        hal.age = 60;
+        hal.born = foundation::Date{12.5};
+        hal.token = uuidA;
+        hal.favouriteColor = Color::red;
+        db->add(hal);
+    });
+
+    struct Case {
+        const char* what;
+        objectstore::Results<Person> typed;
+        objectstore::Results<Person> byName;
+        std::string expected;
+    };
+    auto all = db->objects<Person>();
+    const Case cases[] = {
+        {"integer", all.where(&Person::age, 50), all.where("age", 50), "fay,gus"},
+        {"optional text without value", all.where(&Person::nickname, std::nullopt),
+         all.where("nickname", objectstore::Value()), "eve,cy,bob,fay,hal"},
+        {"optional text", all.where(&Person::nickname, "young"), all.where("nickname", "young"), "gus"},
+        {"UUID", all.where(&Person::token, uuidA), all.where("token", uuidA), "fay,hal"},
+        {"optional UUID", all.where(&Person::session, uuidB), all.where("session", uuidB), "gus"},
+        {"optional UUID without value", all.where(&Person::session, std::nullopt),
+         all.where("session", objectstore::Value()), "eve,ada,cy,bob,dan,hal"},
+        {"date", all.where(&Person::born, foundation::Date{12.5}), all.where("born", foundation::Date{12.5}),
+         "fay,hal"},
+        {"optional date", all.where(&Person::lastSeen, foundation::Date{50}),
+         all.where("lastSeen", foundation::Date{50}), "gus"},
+        {"enumeration", all.where(&Person::color, Color::red), all.where("color", Color::red), "fay"},
+        {"optional enumeration", all.where(&Person::favouriteColor, Color::red),
+         all.where("favouriteColor", Color::red), "hal"},
+        {"link", all.where(&Person::bestFriend, ada), all.where("bestFriend", ada._key), "fay,gus"},
+        {"two conditions", all.where(&Person::age, 50).where(&Person::active, true),
+         all.where("age", 50).where("active", true), "fay,gus"},
+        {"sorted by date", all.sorted(&Person::born), all.sorted("born"), "gus,eve,ada,cy,bob,dan,fay,hal"},
+        {"sorted by date descending", all.sorted(&Person::born, SortOrder::descending),
+         all.sorted("born", SortOrder::descending), "fay,hal,eve,ada,cy,bob,dan,gus"},
+        {"sorted by an optional date: no value first", all.sorted(&Person::lastSeen), all.sorted("lastSeen"),
+         "eve,ada,cy,bob,dan,hal,gus,fay"},
+        {"sorted by UUID", all.sorted(&Person::token), all.sorted("token"), "eve,ada,cy,bob,dan,fay,hal,gus"},
+        {"sorted by an optional UUID descending", all.sorted(&Person::session, SortOrder::descending),
+         all.sorted("session", SortOrder::descending), "gus,fay,eve,ada,cy,bob,dan,hal"},
+        {"sorted by an enumeration's raw value", all.sorted(&Person::color), all.sorted("color"),
+         "fay,eve,ada,cy,bob,dan,hal,gus"},
+        {"prefix of sorted where",
+         all.where(&Person::age, 50).sorted(&Person::name, SortOrder::descending).prefix(1),
+         all.where("age", 50).sorted("name", SortOrder::descending).prefix(1), "gus"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(names(c.typed), c.expected);
+        EXPECT_EQ(names(c.byName), c.expected);
+    }
+}
+
+TEST_F(ResultsTest, TypedQueriesRejectFieldsTheClassDoesNotDeclare) {
+    auto all = db->objects<Person>();
+    EXPECT_THROW(all.where(&Person::draft, "x"), Error);
+    EXPECT_THROW(all.sorted(&Person::draft), Error);
+    EXPECT_THROW(all.where(&Person::age, 30).sorted(&Person::draft, SortOrder::descending), Error);
 }
 
 TEST_F(ResultsTest, WhereConvertsValuesToTheStoredForm) {

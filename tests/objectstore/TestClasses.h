@@ -73,6 +73,7 @@ struct Person {
     objectstore::Link<Person> bestFriend;
     std::vector<objectstore::Ref<Pet>> pets;
     int transientCounter = 0;  // not declared, so not persisted
+    std::string draft;         // not declared either, though of a persistable type
 
     static const objectstore::ClassDef<Person>& schema();
 };

@@ -118,7 +118,8 @@ TEST(StreakRepositoryTest, WeekGridCarriesTheRecordsOfItsDays) {
     container.store(std::vector{streakDay("20240302"), streakDay("20240304", false, true),
                                 streakDay("20240306", true), streakDay("20240310")});
 
-    const auto sundayFirst = StreakRepository::shared().weekStreaks(false, foundation::Clock::now());
+    const auto sundayFirst =
+        StreakRepository::shared().weekStreaks(WeekStart::sunday, foundation::Clock::now());
     EXPECT_EQ(describe(sundayFirst),
               (std::vector<std::string>{"S 20240303 -", "M 20240304 +", "T 20240305 -", "W 20240306 +",
                                         "T 20240307 -", "F 20240308 -", "S 20240309 -"}));
@@ -126,7 +127,8 @@ TEST(StreakRepositoryTest, WeekGridCarriesTheRecordsOfItsDays) {
     EXPECT_EQ(sundayFirst[1].streak, (StreakModel{"20240304", true, false}));
     EXPECT_EQ(sundayFirst[3].streak, (StreakModel{"20240306", false, true}));
 
-    const auto mondayFirst = StreakRepository::shared().weekStreaks(true, foundation::Clock::now());
+    const auto mondayFirst =
+        StreakRepository::shared().weekStreaks(WeekStart::monday, foundation::Clock::now());
     EXPECT_EQ(describe(mondayFirst),
               (std::vector<std::string>{"M 20240304 +", "T 20240305 -", "W 20240306 +", "T 20240307 -",
                                         "F 20240308 -", "S 20240309 -", "S 20240310 +"}));
@@ -152,7 +154,8 @@ TEST(StreakRepositoryTest, WeekGridAroundClockChanges) {
         SCOPED_TRACE(c.name);
         SharedContainer container("America/New_York", c.date, 2024y / std::chrono::November / 6);
         container.store(std::vector{streakDay("20241103")});
-        EXPECT_EQ(describe(StreakRepository::shared().weekStreaks(false, instant(c.date))), c.expected);
+        EXPECT_EQ(describe(StreakRepository::shared().weekStreaks(WeekStart::sunday, instant(c.date))),
+                  c.expected);
     }
 }
 
@@ -160,23 +163,23 @@ TEST(StreakRepositoryTest, WeekRangeAndWeekdayLetters) {
     SharedContainer container("Europe/Berlin", "2024-03-06T14:37:12+01:00", march6);
     struct Case {
         const char* date;
-        bool startsOnMonday;
+        WeekStart start;
         WeekRange expected;
     };
     const Case cases[] = {
-        {"2024-03-06T14:37:12+01:00", false, {"20240303", "20240309"}},
-        {"2024-03-03T00:00:00+01:00", false, {"20240303", "20240309"}},
-        {"2024-03-09T23:59:59+01:00", false, {"20240303", "20240309"}},
-        {"2025-01-01T12:00:00+01:00", false, {"20241229", "20250104"}},
-        {"2024-03-06T14:37:12+01:00", true, {"20240304", "20240310"}},
-        {"2024-03-10T12:00:00+01:00", true, {"20240304", "20240310"}},
-        {"2024-03-11T00:00:00+01:00", true, {"20240311", "20240317"}},
+        {"2024-03-06T14:37:12+01:00", WeekStart::sunday, {"20240303", "20240309"}},
+        {"2024-03-03T00:00:00+01:00", WeekStart::sunday, {"20240303", "20240309"}},
+        {"2024-03-09T23:59:59+01:00", WeekStart::sunday, {"20240303", "20240309"}},
+        {"2025-01-01T12:00:00+01:00", WeekStart::sunday, {"20241229", "20250104"}},
+        {"2024-03-06T14:37:12+01:00", WeekStart::monday, {"20240304", "20240310"}},
+        {"2024-03-10T12:00:00+01:00", WeekStart::monday, {"20240304", "20240310"}},
+        {"2024-03-11T00:00:00+01:00", WeekStart::monday, {"20240311", "20240317"}},
         // Still Saturday in Berlin although Sunday in Tokyo.
-        {"2024-03-09T23:30:00+01:00", false, {"20240303", "20240309"}},
+        {"2024-03-09T23:30:00+01:00", WeekStart::sunday, {"20240303", "20240309"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StreakRepository::weekRange(instant(c.date), c.startsOnMonday), c.expected)
-            << c.date << (c.startsOnMonday ? " monday first" : " sunday first");
+        EXPECT_EQ(StreakRepository::weekRange(instant(c.date), c.start), c.expected)
+            << c.date << (c.start == WeekStart::monday ? " monday first" : " sunday first");
     }
 
     const char* letters[] = {"S", "M", "T", "W", "T", "F", "S"};
@@ -198,7 +201,7 @@ TEST(StreakRepositoryTest, AnUnreadableDatabaseCountsAsNoRecords) {
     container.corruptDatabase();
     EXPECT_EQ(StreakRepository::shared().currentStreakCount(), 0);
     EXPECT_EQ(StreakRepository::shared().firstStreakShortDate(), std::nullopt);
-    EXPECT_EQ(describe(StreakRepository::shared().weekStreaks(false, foundation::Clock::now())),
+    EXPECT_EQ(describe(StreakRepository::shared().weekStreaks(WeekStart::sunday, foundation::Clock::now())),
               (std::vector<std::string>{"S 20240303 -", "M 20240304 -", "T 20240305 -", "W 20240306 -",
                                         "T 20240307 -", "F 20240308 -", "S 20240309 -"}));
 }
