@@ -115,8 +115,11 @@ int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arg
         if (command == "app") return runApp(arguments, out);
         if (command == "render") return renderWidget(bundle, arguments, options.device.value_or(""), out);
         if (command == "demo")
-            return runDemo(bundle, arguments, options.containers.has_value(), options.now.has_value(),
-                           options.timeZone.has_value(), options.device.value_or(""), out);
+            return runDemo(bundle, arguments,
+                           {.containers = options.containers.has_value(),
+                            .now = options.now.has_value(),
+                            .timeZone = options.timeZone.has_value()},
+                           options.device.value_or(""), out);
         if (command == "run")
             return runCommand(arguments, options.containers, options.device.value_or(""), out, err);
         if (command == "tap") return tapWidget(bundle, arguments, options.device.value_or(""), out);

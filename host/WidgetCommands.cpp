@@ -291,14 +291,14 @@ std::filesystem::path demoContainerRoot(const std::vector<std::string>& argument
 }
 
 int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out) {
+            const DemoGivenOptions& given, const std::string& device, std::ostream& out) {
     const std::filesystem::path dir = demoOutput(arguments);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw UsageError{"demo: cannot create " + dir.string()};
-    if (!haveContainers) foundation::AppGroups::setRoot(demoContainerRoot(arguments));
-    if (!haveNow) foundation::Clock::setFixed(*foundation::parseISO8601("2026-03-02T09:00:00Z"));
-    if (!haveZone) foundation::TimeZone::setCurrent(foundation::TimeZone::gmt());
+    if (!given.containers) foundation::AppGroups::setRoot(demoContainerRoot(arguments));
+    if (!given.now) foundation::Clock::setFixed(*foundation::parseISO8601("2026-03-02T09:00:00Z"));
+    if (!given.timeZone) foundation::TimeZone::setCurrent(foundation::TimeZone::gmt());
     if (!hasSharedData()) {
         std::ostringstream ignored;
         runApp({"seed"}, ignored);

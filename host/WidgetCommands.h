@@ -33,8 +33,14 @@ int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::str
 // snapshot and timeline in light and dark into DIR (default demo-out), and writes DIR/index.html, a gallery
 // whose link areas show the deep link they open. Without --now the time is fixed at 2026-03-02T09:00:00Z and
 // without --tz the zone is UTC, so runs are reproducible. A picture that fails is listed with its error.
+// `given` names the global options of the command line, which the demo leaves as they are.
+struct DemoGivenOptions {
+    bool containers = false;  // --containers
+    bool now = false;         // --now
+    bool timeZone = false;    // --tz
+};
 int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            bool haveContainers, bool haveNow, bool haveZone, const std::string& device, std::ostream& out);
+            const DemoGivenOptions& given, const std::string& device, std::ostream& out);
 
 // The container root the demo uses without --containers: DIR/containers, made absolute, for the demo's
 // arguments (`--out DIR`, default demo-out). Throws UsageError for arguments the demo does not take.
