@@ -28,6 +28,7 @@
 #include "DayNumbers.h"
 #include "PlainSqlite.h"
 #include "PlainStreakReader.h"
+#include "ProgressSessions.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/ProgressStreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
@@ -44,8 +45,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace wotd;
+using benchdays::addProgressSession;
 using benchdays::daysFromCivil;
 using benchdays::keyOf;
+using benchdays::SessionState;
 using benchsql::StreakReads;
 using Component = foundation::Calendar::Component;
 
@@ -83,25 +86,6 @@ class Container {
     }
 
   private:
-    static void addSession(objectstore::Database& db, std::int64_t firstDay, std::int64_t lastDay,
-                           bool isActive) {
-        const auto id = foundation::UUID::random();
-        std::int64_t day = firstDay;
-        for (int stage = 0; day <= lastDay; ++stage) {
-            const int goal = stage == 0 ? 4 : stage == 1 ? 7 : 14;
-            ProgressStreakObject p;
-            p.type = stage == 0 ? "second" : stage == 1 ? "third" : "spark";
-            p.sessionId = id;
-            p.isActive = isActive;
-            p.goalDays = goal;
-            p.createdDate = keyOf(day);
-            for (int i = 0; i < goal && day <= lastDay; ++i) p.updateShortDates.push_back(keyOf(day++));
-            p.currentDays = static_cast<std::int64_t>(p.updateShortDates.size());
-            p.progress = static_cast<double>(p.currentDays) / goal;
-            db.add(p);
-        }
-    }
-
     static void fill(int records) {
         auto db = SharedDatabaseManager::openDatabase();
         db.write([&] {
@@ -114,8 +98,9 @@ class Container {
                 db.add(s);
             }
             const std::int64_t activeFirst = std::max(first, today - 40);
-            if (activeFirst - first >= 2) addSession(db, first, activeFirst - 1, false);
-            addSession(db, activeFirst, today - 1, true);
+            if (activeFirst - first >= 2)
+                addProgressSession(db, first, activeFirst - 1, SessionState::finished);
+            addProgressSession(db, activeFirst, today - 1, SessionState::active);
         });
     }
 

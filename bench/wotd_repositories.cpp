@@ -18,6 +18,7 @@
 #include "DayNumbers.h"
 #include "PlainSqlite.h"
 #include "PlainStreakReader.h"
+#include "ProgressSessions.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/ProgressStreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/WordOfTheDayRepository.h"
@@ -33,8 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace wotd;
+using benchdays::addProgressSession;
 using benchdays::daysFromCivil;
 using benchdays::keyOf;
+using benchdays::SessionState;
 
 // Wednesday 20 March 2024, 14:37:12 in Berlin: no clock change within the weeks the reads look at.
 const std::int64_t today = daysFromCivil(2024, 3, 20);
@@ -86,38 +89,13 @@ struct Container {
             }
             // 59 finished sessions of three stages each (4 + 7 + 14 days), then the active session of 300
             // days.
-            std::int64_t day = today - 3 * 365;
-            const std::pair<const char*, int> stages[] = {{"second", 4}, {"third", 7}, {"spark", 14}};
+            // Each finished session holds its three stages in full (25 days); sessions overlap a little, as
+            // restored days join them.
             for (int session = 0; session < 59; ++session) {
-                const auto id = foundation::UUID::random();
-                for (const auto& [type, length] : stages) {
-                    ProgressStreakObject p;
-                    p.type = type;
-                    p.sessionId = id;
-                    p.goalDays = length;
-                    p.currentDays = length;
-                    p.progress = 1.0;
-                    p.createdDate = keyOf(day);
-                    for (int i = 0; i < length; ++i) p.updateShortDates.push_back(keyOf(day++));
-                    db.add(p);
-                }
-                day -= 6;  // sessions overlap a little, as restored days join them
+                const std::int64_t first = today - 3 * 365 + session * (25 - 6);
+                addProgressSession(db, first, first + 24, SessionState::finished);
             }
-            const auto active = foundation::UUID::random();
-            day = today - 299;
-            for (int stage = 0; day <= today; ++stage) {
-                const int length = stage == 0 ? 4 : stage == 1 ? 7 : 14;
-                ProgressStreakObject p;
-                p.type = stage == 0 ? "second" : stage == 1 ? "third" : "spark";
-                p.sessionId = active;
-                p.isActive = true;
-                p.goalDays = length;
-                p.createdDate = keyOf(day);
-                for (int i = 0; i < length && day <= today; ++i) p.updateShortDates.push_back(keyOf(day++));
-                p.currentDays = static_cast<std::int64_t>(p.updateShortDates.size());
-                p.progress = static_cast<double>(p.currentDays) / length;
-                db.add(p);
-            }
+            addProgressSession(db, today - 299, today, SessionState::active);
         });
     }
 
