@@ -1,7 +1,7 @@
 #pragma once
 
-// Bare SQLite for the plain-query floors of the benchmarks: a read-only connection and a prepared
-// statement, each closed with its owner.
+// Bare SQLite for the plain-query floors of the benchmarks: a connection and a prepared statement, each
+// closed with its owner.
 
 #include <sqlite3.h>
 
@@ -14,8 +14,9 @@ namespace benchsql {
 
 class Connection {
   public:
-    explicit Connection(const std::filesystem::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // `flags` as sqlite3_open_v2 takes them.
+    explicit Connection(const std::filesystem::path& file, int flags = SQLITE_OPEN_READONLY) {
+        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             throw std::runtime_error("cannot open " + file.string());
         }
