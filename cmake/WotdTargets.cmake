@@ -2,6 +2,9 @@
 
 function(wotd_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(WOTD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # wotd_library(NAME DIR [PUBLIC deps...] [EXCLUDE files...])
