@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "PlainSqlite.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/DiscoveryWordObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
@@ -143,15 +144,8 @@ BENCHMARK(BM_MigrateVersion11File100k)->Unit(benchmark::kMillisecond)->Iteration
 
 class Sqlite {
   public:
-    explicit Sqlite(const fs::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            throw std::runtime_error("cannot open " + file.string());
-        }
-    }
-    ~Sqlite() { sqlite3_close(db_); }
-    Sqlite(const Sqlite&) = delete;
-    Sqlite& operator=(const Sqlite&) = delete;
+    explicit Sqlite(const fs::path& file)
+        : connection_(file, SQLITE_OPEN_READWRITE), db_(connection_.get()) {}
 
     void exec(const std::string& sql) {
         char* error = nullptr;
@@ -180,7 +174,8 @@ class Sqlite {
     }
 
   private:
-    sqlite3* db_ = nullptr;
+    benchsql::Connection connection_;
+    sqlite3* db_;
 };
 
 std::string quoted(const std::string& name) {

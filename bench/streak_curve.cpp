@@ -12,7 +12,6 @@
 //    through the GMT calendar and the device-zone day key.
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -27,6 +26,9 @@
 #include <vector>
 
 #include "DayNumbers.h"
+#include "PlainSqlite.h"
+#include "PlainStreakReader.h"
+#include "ProgressSessions.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/ProgressStreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
@@ -38,34 +40,22 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/TimeZone.h"
+#include "tests/support/TemporaryWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace wotd;
-using benchdays::dayOf;
+using benchdays::addProgressSession;
 using benchdays::daysFromCivil;
 using benchdays::keyOf;
+using benchdays::SessionState;
+using benchsql::StreakReads;
 using Component = foundation::Calendar::Component;
 
 // Wednesday 20 March 2024, 14:37:12 in Berlin: no clock change within the weeks the reads look at.
 const std::int64_t today = daysFromCivil(2024, 3, 20);
 constexpr const char* nowText = "2024-03-20T14:37:12+01:00";
-
-struct StreakReads {
-    int count = 0;
-    ProgressStreakHint hint;
-    std::vector<WeekDayStreak> grid;
-
-    friend bool operator==(const StreakReads& a, const StreakReads& b) {
-        return a.count == b.count && a.hint == b.hint &&
-               std::equal(a.grid.begin(), a.grid.end(), b.grid.begin(), b.grid.end(),
-                          [](const WeekDayStreak& x, const WeekDayStreak& y) {
-                              return x.weekday == y.weekday && x.shortDate == y.shortDate &&
-                                     x.streak == y.streak;
-                          });
-    }
-};
 
 // ---- the data set: `records` streak days ending yesterday, an active session over the last 40 of them
 // (or all), and one finished session before it ----
@@ -73,23 +63,22 @@ struct StreakReads {
 class Container {
   public:
     explicit Container(int records) {
-        std::string pattern = (fs::temp_directory_path() / "wotd-streak-curve-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
         use();
         fill(records);
-    }
-    ~Container() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     Container(const Container&) = delete;
     Container& operator=(const Container&) = delete;
 
+    // Makes this container (in Berlin at `nowText`) the world the repositories read, until another
+    // container is used.
     void use() const {
-        foundation::AppGroups::setRoot(root_);
-        foundation::TimeZone::setCurrent(*foundation::TimeZone::named("Europe/Berlin"));
-        foundation::Clock::setFixed(*foundation::parseISO8601(nowText));
+        static std::optional<widgethost::SimulatedWorld::Installation> inUse;
+        inUse.reset();
+        inUse.emplace(widgethost::SimulatedWorld{
+            .containers = root_,
+            .clock = widgethost::SimulatedWorld::fixedAt(*foundation::parseISO8601(nowText)),
+            .zone = *foundation::TimeZone::named("Europe/Berlin"),
+        }.install());
     }
     fs::path file() const {
         return root_ / std::string(SharedDatabaseManager::groupIdentifier) /
@@ -97,25 +86,6 @@ class Container {
     }
 
   private:
-    static void addSession(objectstore::Database& db, std::int64_t firstDay, std::int64_t lastDay,
-                           bool isActive) {
-        const auto id = foundation::UUID::random();
-        std::int64_t day = firstDay;
-        for (int stage = 0; day <= lastDay; ++stage) {
-            const int goal = stage == 0 ? 4 : stage == 1 ? 7 : 14;
-            ProgressStreakObject p;
-            p.type = stage == 0 ? "second" : stage == 1 ? "third" : "spark";
-            p.sessionId = id;
-            p.isActive = isActive;
-            p.goalDays = goal;
-            p.createdDate = keyOf(day);
-            for (int i = 0; i < goal && day <= lastDay; ++i) p.updateShortDates.push_back(keyOf(day++));
-            p.currentDays = static_cast<std::int64_t>(p.updateShortDates.size());
-            p.progress = static_cast<double>(p.currentDays) / goal;
-            db.add(p);
-        }
-    }
-
     static void fill(int records) {
         auto db = SharedDatabaseManager::openDatabase();
         db.write([&] {
@@ -128,12 +98,15 @@ class Container {
                 db.add(s);
             }
             const std::int64_t activeFirst = std::max(first, today - 40);
-            if (activeFirst - first >= 2) addSession(db, first, activeFirst - 1, false);
-            addSession(db, activeFirst, today - 1, true);
+            if (activeFirst - first >= 2)
+                addProgressSession(db, first, activeFirst - 1, SessionState::finished);
+            addProgressSession(db, activeFirst, today - 1, SessionState::active);
         });
     }
 
-    fs::path root_;
+    testsupport::TemporaryDirectory directory_{"wotd-streak-curve"};
+
+    fs::path root_ = directory_.path();
 };
 
 // ---- through the repositories ----
@@ -148,157 +121,14 @@ StreakReads throughRepositories() {
 
 // ---- plain SQLite ----
 
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    void bind(int i, const std::string& text) {
-        sqlite3_bind_text(stmt_, i, text.c_str(), -1, SQLITE_TRANSIENT);
-    }
-    bool step() { return sqlite3_step(stmt_) == SQLITE_ROW; }
-    std::string text(int i) const {
-        const auto* t = sqlite3_column_text(stmt_, i);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    }
-    std::int64_t integer(int i) const { return sqlite3_column_int64(stmt_, i); }
-    void reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-
-  private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 class PlainReader {
   public:
-    explicit PlainReader(const fs::path& file) {
-        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            throw std::runtime_error("cannot open " + file.string());
-        }
-        streaks_ = std::make_unique<Statement>(db_,
-                                               "SELECT shortDate, isSynced, isRestored FROM StreakObject "
-                                               "WHERE shortDate <= ?1 ORDER BY shortDate DESC");
-        sessions_ = std::make_unique<Statement>(
-            db_,
-            "WITH a AS (SELECT sessionId FROM ProgressStreakObject WHERE isActive = 1 AND createdDate = "
-            "           (SELECT max(createdDate) FROM ProgressStreakObject WHERE isActive = 1) "
-            "           ORDER BY _key LIMIT 1), "
-            "     i AS (SELECT sessionId FROM ProgressStreakObject WHERE isActive = 0 AND createdDate = "
-            "           (SELECT max(createdDate) FROM ProgressStreakObject WHERE isActive = 0) "
-            "           ORDER BY _key LIMIT 1) "
-            "SELECT p.sessionId IN a, l.value FROM ProgressStreakObject p "
-            "JOIN \"ProgressStreakObject.updateShortDates\" l ON l.owner = p._key "
-            "WHERE p.sessionId IN a OR p.sessionId IN i");
-    }
-    ~PlainReader() {
-        streaks_.reset();
-        sessions_.reset();
-        sqlite3_close(db_);
-    }
-    PlainReader(const PlainReader&) = delete;
-    PlainReader& operator=(const PlainReader&) = delete;
-
-    StreakReads read() {
-        StreakReads r;
-        // One pass over the streak days, newest first: the run back from today, the week, the two weeks
-        // (and two days more, for the neighbours of a restorable day).
-        const std::int64_t weekFirst = today - ((today + 4) % 7);  // 1970-01-01 was a Thursday
-        const std::int64_t weekLast = weekFirst + 6,
-                           windowFirst = today - ProgressStreakRepository::restoreWindowDays;
-        std::map<std::int64_t, StreakModel> week;
-        std::set<std::int64_t> recent, nearToday;
-        std::int64_t expected = today;
-        bool counting = true;
-        streaks_->bind(1, keyOf(std::max(today, weekLast)));
-        while (streaks_->step()) {
-            const std::string key = streaks_->text(0);
-            const auto day = dayOf(key);
-            if (!day) continue;
-            if (*day >= weekFirst && *day <= weekLast)
-                week.emplace(*day, StreakModel{key, streaks_->integer(1) != 0, streaks_->integer(2) != 0});
-            if (*day <= today && *day >= windowFirst) recent.insert(*day);
-            if (*day <= today && *day >= windowFirst - 2) nearToday.insert(*day);
-            if (counting && *day <= today) {
-                if (*day == expected || (*day == expected - 1 && expected == today)) {
-                    ++r.count;
-                    expected = *day - 1;
-                } else if (*day < expected) {
-                    counting = false;
-                }
-            }
-            if (!counting && *day < std::min(windowFirst - 2, weekFirst)) break;
-        }
-        streaks_->reset();
-        for (std::int64_t d = weekFirst; d <= weekLast; ++d) {
-            static const char* letters[] = {"S", "M", "T", "W", "T", "F", "S"};
-            WeekDayStreak cell{
-                .weekday = letters[d - weekFirst], .shortDate = keyOf(d), .streak = std::nullopt};
-            if (auto it = week.find(d); it != week.end()) cell.streak = it->second;
-            r.grid.push_back(std::move(cell));
-        }
-
-        std::vector<std::string> active, previous;
-        while (sessions_->step()) (sessions_->integer(0) ? active : previous).push_back(sessions_->text(1));
-        sessions_->reset();
-        std::sort(active.begin(), active.end());
-        r.hint.current = ProgressStreakRepository::nextStageType(active);
-        if (const auto f = restorableDay(recent)) {
-            const auto gap = gapOf(*f, nearToday);
-            const std::set<std::string> progress(active.begin(), active.end());
-            if (gap && (progress.contains(keyOf(gap->first)) || progress.contains(keyOf(gap->second)))) {
-                std::set<std::string> joined(progress);
-                joined.insert(previous.begin(), previous.end());
-                joined.insert(keyOf(*f));
-                r.hint.restorable = ProgressStreakRepository::nextStageType({joined.begin(), joined.end()});
-            }
-        }
-        return r;
-    }
+    explicit PlainReader(const fs::path& file) : db_(file), streaks_(db_.get(), today) {}
+    StreakReads read() { return streaks_.read(); }
 
   private:
-    static std::optional<std::pair<std::int64_t, std::int64_t>> gapOf(std::int64_t d,
-                                                                      const std::set<std::int64_t>& s) {
-        if (s.contains(d - 1) && s.contains(d + 1)) return std::pair(d - 1, d + 1);
-        if (s.contains(d - 1) && s.contains(d + 2)) return std::pair(d - 1, d + 2);
-        if (s.contains(d - 2) && s.contains(d + 1)) return std::pair(d - 2, d + 1);
-        return std::nullopt;
-    }
-
-    static std::optional<std::int64_t> restorableDay(const std::set<std::int64_t>& s) {
-        std::set<std::int64_t> run;
-        for (std::int64_t d = s.contains(today) ? today : today - 1; s.contains(d); --d) run.insert(d);
-        std::vector<std::pair<std::int64_t, std::pair<std::int64_t, std::int64_t>>> touching;
-        for (std::int64_t d = today - 13; d <= today; ++d)
-            if (!s.contains(d))
-                if (auto g = gapOf(d, s); g && (run.contains(g->first) || run.contains(g->second)))
-                    touching.emplace_back(d, *g);
-        for (std::int64_t k = today - 1; k >= today - 14; --k) {
-            if (today - k >= 14 || s.contains(k)) continue;
-            const auto gap = gapOf(k, s);
-            if (!gap) continue;
-            if (run.empty() || run.contains(gap->first) || run.contains(gap->second)) return k;
-            std::set<std::int64_t> connected;
-            std::vector<std::int64_t> work{gap->first, gap->second};
-            for (std::size_t i = 0; i < work.size(); ++i) {
-                if (!connected.insert(work[i]).second) continue;
-                for (std::int64_t n : {work[i] - 1, work[i] + 1})
-                    if (s.contains(n)) work.push_back(n);
-            }
-            for (const auto& [d, g] : touching)
-                if (d != k && (connected.contains(g.first) || connected.contains(g.second))) return k;
-        }
-        return std::nullopt;
-    }
-
-    sqlite3* db_ = nullptr;
-    std::unique_ptr<Statement> streaks_, sessions_;
+    benchsql::Connection db_;
+    benchsql::PlainStreakReader streaks_;
 };
 
 // ---- the linear scans, as the algorithms read ----

@@ -33,6 +33,7 @@
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URL.h"
+#include "platform/ui/CairoPtr.h"
 #include "platform/ui/RasterImage.h"
 
 namespace host {
@@ -173,8 +174,10 @@ foundation::Data illustration(const std::string& word) {
         return static_cast<double>(hash >> 8) / static_cast<double>(1u << 24);
     };
     const int width = 600, height = 600;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
+    const ui::CairoPtr<cairo_surface_t> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    const ui::CairoPtr<cairo_t> context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
     const double hue = next();
     auto colour = [](double h, double s, double l, double rgb[3]) {
         auto f = [&](double n) {
@@ -187,12 +190,11 @@ foundation::Data illustration(const std::string& word) {
     double a[3], b[3];
     colour(hue, 0.55, 0.55, a);
     colour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.6, 0.35, b);
-    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, width, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, a[0], a[1], a[2]);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, b[0], b[1], b[2]);
-    cairo_set_source(cr, gradient);
+    const ui::CairoPtr<cairo_pattern_t> gradient(cairo_pattern_create_linear(0, 0, width, height));
+    cairo_pattern_add_color_stop_rgb(gradient.get(), 0, a[0], a[1], a[2]);
+    cairo_pattern_add_color_stop_rgb(gradient.get(), 1, b[0], b[1], b[2]);
+    cairo_set_source(cr, gradient.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(gradient);
     for (int i = 0; i < 6; ++i) {
         double c[3];
         colour(std::fmod(hue + next() * 0.4, 1.0), 0.5, 0.5 + next() * 0.3, c);
@@ -201,9 +203,7 @@ foundation::Data illustration(const std::string& word) {
         cairo_fill(cr);
     }
     foundation::Data bytes;
-    cairo_surface_write_to_png_stream(surface, appendBytes, &bytes);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
+    cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes);
     return bytes;
 }
 

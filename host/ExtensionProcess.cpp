@@ -15,6 +15,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/foundation/WriteAll.h"
+
 extern char** environ;
 
 namespace host {
@@ -33,17 +35,6 @@ std::string formatMB(std::uint64_t bytes) {
 void closeFD(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
-}
-
-// False when the reader went away.
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Owns a posix_spawn_file_actions_t / posix_spawnattr_t.
@@ -252,7 +243,8 @@ ExtensionReply ExtensionProcess::call(nlohmann::json request) {
     };
 
     if (options_.beforeSend) options_.beforeSend(child, request);
-    if (!writeAll(toChild_, request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'))
+    if (!foundation::writeAll(toChild_,
+                              request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n'))
         return fail(ExtensionFailure::died, "extension (pid " + std::to_string(child) + ") died", true);
     if (options_.afterSend) options_.afterSend(child, request);
     if (!withinCap()) return overCap();

@@ -1,15 +1,10 @@
 #include <iostream>
 #include <optional>
 
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetBundle_new.h"
 #include "host/Host.h"
 #include "host/Options.h"
 #include "host/WidgetCommands.h"
-
-// The extension's bundle once it is part of the build; until then the host serves an empty catalogue.
-#if __has_include("ReriDaRerOzuZuzeziRorovodez/widgets/WidgetBundle_new.h")
-#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetBundle_new.h"
-#define WIDGET_HOST_HAS_BUNDLE 1
-#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -26,11 +21,7 @@ int main(int argc, char** argv) {
     } catch (const host::UsageError&) {
         options.reset();
     }
-#ifdef WIDGET_HOST_HAS_BUNDLE
     const widgethost::WidgetBundle bundle =
         options && !options->help ? wotd::WidgetBundle_new{}.body() : widgethost::WidgetBundle{};
-#else
-    const widgethost::WidgetBundle bundle;
-#endif
     return host::runHost(bundle, std::move(arguments), std::cout, std::cerr);
 }

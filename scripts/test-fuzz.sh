@@ -3,19 +3,14 @@
 # fixed time. New inputs go to a scratch directory, never into the repository's corpus; a crashing input
 # is kept in the build directory (crash-*, leak-*, timeout-*).
 # Usage: scripts/test-fuzz.sh [build-dir] [seconds per target]   (defaults: build-sanitize, 20)
-# The build directory is configured as scripts/test-sanitize.sh does, so both share one build.
+# The build directory is configured as for scripts/test-sanitize.sh (scripts/configure-sanitize.sh), so
+# both share one build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-sanitize}"
 seconds="${2:-20}"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DWOTD_SANITIZE=ON -DWOTD_BUILD_FUZZ=ON -DWOTD_BUILD_BENCH=OFF "${launcher[@]}"
+scripts/configure-sanitize.sh "$build"
 cmake --build "$build" -j "$(nproc)" --target fuzz
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

@@ -8,13 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-sanitize}"
 
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DWOTD_SANITIZE=ON -DWOTD_BUILD_FUZZ=ON -DWOTD_BUILD_BENCH=OFF "${launcher[@]}"
+scripts/configure-sanitize.sh "$build"
 cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1"

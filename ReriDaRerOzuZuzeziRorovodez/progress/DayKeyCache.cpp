@@ -1,6 +1,6 @@
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeyCache.h"
 
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
@@ -13,43 +13,8 @@ namespace {
 
 constexpr double secondsPerDay = 86400;
 
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-bool isLeapYear(std::int64_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned daysInMonth(std::int64_t y, unsigned m) {
-    static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeapYear(y) ? 29 : lengths[m - 1];
-}
-
-struct KeyFields {
-    int year, month, day;
-};
-
-// The fields of eight digits naming a real date of the years 1 to 9999.
-std::optional<KeyFields> validKeyFields(std::string_view key) {
+// The proleptic Gregorian date of eight digits naming a real date of the years 1 to 9999.
+std::optional<std::chrono::year_month_day> validKeyDate(std::string_view key) {
     if (key.size() != 8) return std::nullopt;
     for (char c : key)
         if (c < '0' || c > '9') return std::nullopt;
@@ -58,11 +23,11 @@ std::optional<KeyFields> validKeyFields(std::string_view key) {
         for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (key[i] - '0');
         return value;
     };
-    const KeyFields f{number(0, 4), number(4, 2), number(6, 2)};
-    if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 ||
-        static_cast<unsigned>(f.day) > daysInMonth(f.year, static_cast<unsigned>(f.month)))
-        return std::nullopt;
-    return f;
+    const std::chrono::year_month_day date{std::chrono::year{number(0, 4)},
+                                           std::chrono::month{static_cast<unsigned>(number(4, 2))},
+                                           std::chrono::day{static_cast<unsigned>(number(6, 2))}};
+    if (date.year() < std::chrono::year{1} || !date.ok()) return std::nullopt;
+    return date;
 }
 
 }  // namespace
@@ -90,11 +55,11 @@ foundation::Date DayKeyCache::date(const std::string& shortDateKey) {
     // A valid key names the first instant of its day (after a skipped midnight, the first instant after
     // the gap), which the calendar gives without building a date formatter. Anything else goes to
     // dateFromShortDate for its exact answer.
-    if (auto fields = validKeyFields(shortDateKey)) {
+    if (const auto day = validKeyDate(shortDateKey)) {
         foundation::DateComponents components;
-        components.year = fields->year;
-        components.month = fields->month;
-        components.day = fields->day;
+        components.year = static_cast<int>(day->year());
+        components.month = static_cast<int>(static_cast<unsigned>(day->month()));
+        components.day = static_cast<int>(static_cast<unsigned>(day->day()));
         parsed = local_.date(components);
     }
     return dates_.emplace(shortDateKey, parsed ? *parsed : dateFromShortDate(shortDateKey)).first->second;
@@ -107,17 +72,13 @@ foundation::Date DayKeyCache::step(foundation::Date date, int days) const {
 }
 
 std::optional<std::string> DayKeyCache::previousDayKey(std::string_view shortDateKey) {
-    const auto fields = validKeyFields(shortDateKey);
-    if (!fields) return std::nullopt;
-    std::int64_t y = 0;
-    unsigned m = 0, d = 0;
-    civilFromDays(daysFromCivil(fields->year, static_cast<unsigned>(fields->month),
-                                static_cast<unsigned>(fields->day)) -
-                      1,
-                  y, m, d);
-    if (y < 1) return std::nullopt;
+    const auto day = validKeyDate(shortDateKey);
+    if (!day) return std::nullopt;
+    const std::chrono::year_month_day previous{std::chrono::sys_days{*day} - std::chrono::days{1}};
+    if (previous.year() < std::chrono::year{1}) return std::nullopt;
     char text[16];
-    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(y), m, d);
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(previous.year()),
+                  static_cast<unsigned>(previous.month()), static_cast<unsigned>(previous.day()));
     return std::string(text);
 }
 

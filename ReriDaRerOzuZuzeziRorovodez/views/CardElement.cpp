@@ -12,10 +12,9 @@ namespace {
 constexpr double hiddenOpacity = 0.001;
 }  // namespace
 
-CardCovering cardCovering(bool isOpened, bool revealable, std::optional<TodayAnimation> animation,
-                          bool newInstall) {
-    if (isOpened) return {1, false};
-    const bool reveal = revealable && animation == TodayAnimation::none && !newInstall;
+CardCovering cardCovering(const CardState& card) {
+    if (card.isOpened) return {1, false};
+    const bool reveal = card.revealable && card.animation == TodayAnimation::none && !card.newInstall;
     return reveal ? CardCovering{1, false} : CardCovering{hiddenOpacity, true};
 }
 

@@ -16,11 +16,18 @@ struct CardCovering {
     friend bool operator==(const CardCovering&, const CardCovering&) = default;
 };
 
-// An opened card shows its image. An unopened one is revealed without the card face only when it may be
-// revealed early (`revealable`: the first card of its row), the main application asked for no reveal
-// animation and the user is not a new install; otherwise it stays at opacity 0.001 under the face.
-CardCovering cardCovering(bool isOpened, bool revealable, std::optional<TodayAnimation> animation,
-                          bool newInstall);
+// What decides how a card is shown.
+struct CardState {
+    bool isOpened = false;
+    bool revealable = false;                  // may be revealed early: the first card of its row
+    std::optional<TodayAnimation> animation;  // the reveal animation the main application asked for
+    bool newInstall = false;
+};
+
+// An opened card shows its image. An unopened one is revealed without the card face only when it is
+// revealable, the main application asked for no reveal animation and the user is not a new install;
+// otherwise it stays at opacity 0.001 under the face.
+CardCovering cardCovering(const CardState& card);
 
 // The card face: image "cardFace" stretched to fill w × h, clipped to a continuous rounded rectangle.
 ui::Element cardCover(ui::Size size, double cornerRadius);

@@ -6,9 +6,11 @@
 namespace wotd {
 
 ui::Element NetworkCardImage::body(const ui::Environment& environment) const {
-    const CardCovering covering = word.isOpened
-                                      ? cardCovering(true, true, std::nullopt, false)
-                                      : cardCovering(false, true, sharedTodayAnimation(), isNewInstall());
+    const CardCovering covering = word.isOpened ? cardCovering({.isOpened = true, .revealable = true})
+                                                : cardCovering({.isOpened = false,
+                                                                .revealable = true,
+                                                                .animation = sharedTodayAnimation(),
+                                                                .newInstall = isNewInstall()});
     const double radius = cornerRadius;
     return cardImageReader(word, environment.scale,
                            [covering, radius](ui::Size size, const std::optional<CardImage>& image) {

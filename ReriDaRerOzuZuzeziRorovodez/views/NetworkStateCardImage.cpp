@@ -8,11 +8,14 @@ namespace wotd {
 ui::Element NetworkStateCardImage::body(const ui::Environment& environment) const {
     CardCovering covering;
     if (word.isOpened)
-        covering = cardCovering(true, firstWord, std::nullopt, false);
+        covering = cardCovering({.isOpened = true, .revealable = firstWord});
     else if (!firstWord)
-        covering = cardCovering(false, false, std::nullopt, false);
+        covering = cardCovering({.isOpened = false, .revealable = false});
     else
-        covering = cardCovering(false, true, sharedTodayAnimation(), isNewInstall());
+        covering = cardCovering({.isOpened = false,
+                                 .revealable = true,
+                                 .animation = sharedTodayAnimation(),
+                                 .newInstall = isNewInstall()});
     const double radius = cornerRadius;
     return cardImageReader(word, environment.scale,
                            [covering, radius](ui::Size size, const std::optional<CardImage>& image) {

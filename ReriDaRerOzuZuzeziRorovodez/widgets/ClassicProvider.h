@@ -1,34 +1,23 @@
 #pragma once
 
-#include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicEntry.h"
-#include "ReriDaRerOzuZuzeziRorovodez/widgets/ConfigurationIntent.h"
-#include "platform/widgethost/Timeline.h"
-#include "platform/widgethost/TimelineProvider.h"
-#include "platform/widgethost/TimelineProviderContext.h"
+#include <optional>
+
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicEntryProvider.h"
 
 namespace wotd {
 
-// Answers the classic and the lock-screen widget with today's word. Every request first brings the
-// "todayWordWidget" payload up to date (WidgetService::refreshTodayWordWidget without reload), then reads
-// it back; a payload that is absent or does not decode gives fallbackWordPayload(). Stateless, runs on
-// the calling thread, calls each completion once before returning, never throws. The context is not read.
-struct ClassicProvider {
-    using Entry = ClassicEntry;
-    using Intent = ConfigurationIntent;
+// Answers the classic and the lock-screen widget with today's word: the "todayWordWidget" payload, brought
+// up to date first (WidgetService::refreshTodayWordWidget without reload). Requests, fallback and
+// timeline as ClassicEntryProvider says.
+struct ClassicProvider : ClassicEntryProvider {
+    ClassicProvider() : ClassicEntryProvider(&todaysPayload) {}
 
-    // As a snapshot, with a new intent.
-    ClassicEntry placeholder(const widgethost::TimelineProviderContext& context) const;
+    static ClassicEntry makeEntry(const ConfigurationIntent& configuration) {
+        return ClassicProvider().entry(configuration);
+    }
 
-    void getSnapshot(const ConfigurationIntent& configuration,
-                     const widgethost::TimelineProviderContext& context,
-                     const widgethost::Completion<ClassicEntry>& completion) const;
-
-    // One entry dated now; the host asks again after startOfNextHour(now).
-    void getTimeline(const ConfigurationIntent& configuration,
-                     const widgethost::TimelineProviderContext& context,
-                     const widgethost::Completion<widgethost::Timeline<ClassicEntry>>& completion) const;
-
-    static ClassicEntry makeEntry(const ConfigurationIntent& configuration);
+  private:
+    static std::optional<WotDWidgetDTO> todaysPayload();
 };
 
 }  // namespace wotd

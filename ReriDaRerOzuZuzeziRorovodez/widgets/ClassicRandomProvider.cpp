@@ -1,40 +1,13 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicRandomProvider.h"
 
-#include <utility>
-
-#include "ReriDaRerOzuZuzeziRorovodez/widgets/ReloadDates.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetService.h"
-#include "platform/foundation/Clock.h"
 
 namespace wotd {
 
-ClassicEntry ClassicRandomProvider::makeEntry(const ConfigurationIntent& configuration) {
+std::optional<WotDWidgetDTO> ClassicRandomProvider::hourPayload() {
     WidgetService::refreshLockedRandomWord(false);
-    ClassicEntry entry;
-    entry.word = Shared::lockedRandomWord().value_or(fallbackWordPayload());
-    entry.date = foundation::Clock::now();
-    entry.configuration = configuration;
-    return entry;
-}
-
-ClassicEntry ClassicRandomProvider::placeholder(const widgethost::TimelineProviderContext&) const {
-    return makeEntry(ConfigurationIntent());
-}
-
-void ClassicRandomProvider::getSnapshot(const ConfigurationIntent& configuration,
-                                        const widgethost::TimelineProviderContext&,
-                                        const widgethost::Completion<ClassicEntry>& completion) const {
-    completion(makeEntry(configuration));
-}
-
-void ClassicRandomProvider::getTimeline(
-    const ConfigurationIntent& configuration, const widgethost::TimelineProviderContext&,
-    const widgethost::Completion<widgethost::Timeline<ClassicEntry>>& completion) const {
-    widgethost::Timeline<ClassicEntry> timeline;
-    timeline.entries.push_back(makeEntry(configuration));
-    timeline.policy = widgethost::TimelineReloadPolicy::after(startOfNextHour(foundation::Clock::now()));
-    completion(std::move(timeline));
+    return Shared::lockedRandomWord();
 }
 
 }  // namespace wotd

@@ -15,8 +15,4 @@ void DynamicObject::set(std::string_view property, Value value) {
     session_->set(tables_, *schema_, key_, property, value);
 }
 
-bool DynamicObject::isValid() const {
-    return session_->exists(tables_, schema_->className, key_);
-}
-
 }  // namespace objectstore

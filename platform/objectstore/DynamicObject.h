@@ -29,8 +29,6 @@ class DynamicObject {
     Value get(std::string_view property) const;
     void set(std::string_view property, Value value);
     const ObjectSchema& objectSchema() const { return *schema_; }
-    // False once the object was deleted.
-    bool isValid() const;
 
     const detail::TableSet& tables() const { return tables_; }
 

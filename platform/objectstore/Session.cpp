@@ -549,10 +549,6 @@ void Session::endRead() noexcept {
     if (--impl_->readDepth == 0) impl_->read.reset();  // rolling back a read releases its snapshot
 }
 
-bool Session::isInReadTransaction() const {
-    return impl_->readDepth > 0;
-}
-
 void Session::beginWrite() {
     if (impl_->write) throw Error("already in a write transaction", impl_->path);
     if (impl_->read) throw Error("cannot begin a write transaction inside a read transaction", impl_->path);

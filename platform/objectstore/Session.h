@@ -71,7 +71,6 @@ class Session {
     // count. endRead() of the outermost one releases the snapshot and never throws.
     void beginRead();
     void endRead() noexcept;
-    bool isInReadTransaction() const;
     void beginWrite();
     void commitWrite();
     void cancelWrite();

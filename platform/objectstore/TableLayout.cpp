@@ -309,12 +309,6 @@ std::map<std::string, bool> indexesOf(Connection& c, const std::string& table) {
 
 }  // namespace
 
-bool tableExists(Connection& c, std::string_view table) {
-    Statement s(c.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", c.file(), false);
-    s.bind(1, std::string(table));
-    return s.step();
-}
-
 Schema readStoredSchema(Connection& c) {
     std::vector<std::string> tables;
     {

@@ -41,8 +41,6 @@ Value fromColumn(const Statement&, int column, PropertyType);
 // migration work table) is a class, "Class.property" tables are its lists. Types from the declared column
 // types; an unknown declared type is read by SQLite's affinity rules.
 Schema readStoredSchema(Connection&);
-// Whether a stored class table named className exists.
-bool tableExists(Connection&, std::string_view table);
 
 // The first way the stored class differs from the declared one ("column 'x': stored TEXT, declared
 // INTEGER"), nullopt when they agree. Order of columns and indexes are not compared.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/ui/CairoPtr.h"
 #include "platform/ui/Painter.h"
 
 namespace ui {
@@ -13,13 +14,10 @@ namespace {
 bool insideShape(const Shape& shape, Rect frame, Point p) {
     if (!frame.contains(p)) return false;
     if (shape.kind == ShapeKind::rectangle) return true;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    appendShapePath(cr, frame, shape);
-    const bool inside = cairo_in_fill(cr, p.x, p.y);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return inside;
+    const CairoPtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+    const CairoPtr<cairo_t> cr(cairo_create(surface.get()));
+    appendShapePath(cr.get(), frame, shape);
+    return cairo_in_fill(cr.get(), p.x, p.y);
 }
 
 // A link's frame moved by the offsets along the chain of single-child modifiers below it.

@@ -33,17 +33,6 @@ std::shared_ptr<const SvgImage> SvgImage::load(const std::filesystem::path& file
     return std::shared_ptr<const SvgImage>(new SvgImage(handle, intrinsicSizeOf(handle)));
 }
 
-std::shared_ptr<const SvgImage> SvgImage::fromData(const std::string& svg) {
-    GError* error = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
-    if (!handle) {
-        if (error) g_error_free(error);
-        return nullptr;
-    }
-    return std::shared_ptr<const SvgImage>(new SvgImage(handle, intrinsicSizeOf(handle)));
-}
-
 void SvgImage::draw(cairo_t* cr, Rect target) const {
     if (size_.width <= 0 || size_.height <= 0 || target.width <= 0 || target.height <= 0) return;
     std::lock_guard lock(mutex_);

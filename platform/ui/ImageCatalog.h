@@ -23,7 +23,6 @@ class SvgImage {
 
     // Parses the file; nothing when it cannot be read or is not SVG.
     static std::shared_ptr<const SvgImage> load(const std::filesystem::path& file);
-    static std::shared_ptr<const SvgImage> fromData(const std::string& svg);
 
     // The document's own size in points (its width/height, else its viewBox, else 0 × 0).
     Size intrinsicSize() const { return size_; }

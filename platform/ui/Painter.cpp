@@ -13,6 +13,7 @@
 #include <memory>
 #include <numbers>
 
+#include "platform/ui/CairoPtr.h"
 #include "platform/ui/ColorCatalog.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/PangoText.h"
@@ -24,14 +25,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+using SurfacePtr = CairoPtr<cairo_surface_t>;
+using ContextPtr = CairoPtr<cairo_t>;
 
 // Control points of one continuous ("squircle") corner, in multiples of the corner radius, measured
 // from the corner: the curve starts 1.528 r before the corner and blends into the side smoothly.
@@ -292,10 +287,9 @@ class Painter {
         if (image.tint) {
             cairo_push_group(cr);
             drawImageContent(cr, image, n.frame);
-            cairo_pattern_t* mask = cairo_pop_group(cr);
+            const CairoPtr<cairo_pattern_t> mask(cairo_pop_group(cr));
             setSource(cr, image.tint->rgba);
-            cairo_mask(cr, mask);
-            cairo_pattern_destroy(mask);
+            cairo_mask(cr, mask.get());
             return;
         }
         drawImageContent(cr, image, n.frame);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/WriteAll.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
@@ -295,17 +295,6 @@ class FileDescriptor {
     int fd_;
 };
 
-// False when the reader went away.
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 void serveStandardStreams(const WidgetBundle& bundle, const std::vector<std::string>&) {
@@ -322,7 +311,7 @@ void serveStandardStreams(const WidgetBundle& bundle, const std::vector<std::str
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        if (!writeAll(protocol.get(), server.answer(line) + '\n')) return;
+        if (!foundation::writeAll(protocol.get(), server.answer(line) + '\n')) return;
     }
 }
 

@@ -182,11 +182,11 @@ TEST_F(RunLoop, BadArgumentsAreUsageErrors) {
 }
 
 TEST_F(RunLoop, WithoutAnEndItRunsUntilTerminatedAndThenSummarises) {
-    const std::string command =
-        "exec " + quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
-        " --now 2026-03-02T00:00:00Z --tz UTC run --out " + quote(out.string()) + " --scale 0" +
-        (kSanitizedBuild ? " --memory-cap 4096" : "") + " >" +
-        quote((dir / "stdout").string()) + " 2>" + quote((dir / "stderr").string());
+    const std::string command = "exec " + quote(WIDGET_HOST_PATH) + " --containers " +
+                                quote(containers.string()) +
+                                " --now 2026-03-02T00:00:00Z --tz UTC run --out " + quote(out.string()) +
+                                " --scale 0" + (kSanitizedBuild ? " --memory-cap 4096" : "") + " >" +
+                                quote((dir / "stdout").string()) + " 2>" + quote((dir / "stderr").string());
     const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
     pid_t pid = -1;
     ASSERT_EQ(::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);

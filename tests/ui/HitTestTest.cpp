@@ -55,9 +55,8 @@ TEST(HitTest, InnermostLinkThenWidgetURL) {
 TEST(HitTest, LinkAreasAgreeWithTaps) {
     // An offset applied to a link's content moves its area; an offset above the link already moved
     // the link's own frame.
-    const Element content =
-        VStack({.spacing = 0}, {box(40, 40).offset(10, 0).link("widget:///moved"),
-                                box(40, 40).link("widget:///inside").offset(0, 5)});
+    const Element content = VStack({.spacing = 0}, {box(40, 40).offset(10, 0).link("widget:///moved"),
+                                                    box(40, 40).link("widget:///inside").offset(0, 5)});
     const LayoutNode root = widget(content);
     const std::vector<LinkArea> areas = linkAreas(root);
     ASSERT_EQ(areas.size(), 2u) << describe(root);
