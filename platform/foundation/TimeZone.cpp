@@ -78,36 +78,43 @@ struct Period {
     std::int32_t save = 0;
 };
 
-// Zone files only say whether a period is daylight time. The saving is measured against the nearest
-// standard time, the earlier one first. Where a zone's daylight time is behind its standard time (Irish
-// winters, Moroccan Ramadan) the saving is turned round the way ICU's own data and zone names count it:
-// the earlier offset is standard and its neighbours carry the positive saving.
+// Zone files only say whether a period is daylight time. Its saving is measured against the nearest
+// standard time it is ahead of, the earlier one first (standard offsets change while daylight time is in
+// effect, as in Kyiv 1941 or Moscow 1991). Where daylight time is behind the standard time on both sides
+// (Irish winters, Moroccan Ramadan) it is turned round the way ICU's own data and zone names count it: it
+// becomes standard time and the neighbouring periods carry a positive saving. Daylight time with no
+// standard time to measure against saves one hour.
 void splitOffsets(std::vector<Period>& periods) {
     for (auto& p : periods) p.raw = p.type->utOffset;
-    const auto standardNear = [&](std::size_t i) -> std::optional<std::int32_t> {
-        for (std::size_t j = i; j-- > 0;)
-            if (!periods[j].type->isDaylightSaving) return periods[j].type->utOffset;
-        for (std::size_t j = i + 1; j < periods.size(); ++j)
-            if (!periods[j].type->isDaylightSaving) return periods[j].type->utOffset;
-        return std::nullopt;
+    const auto standardOffset = [&](std::size_t j) -> std::optional<std::int32_t> {
+        if (periods[j].type->isDaylightSaving) return std::nullopt;
+        return periods[j].type->utOffset;
     };
     for (std::size_t i = 0; i < periods.size(); ++i) {
         Period& p = periods[i];
         if (!p.type->isDaylightSaving) continue;
-        const auto standard = standardNear(i);
-        if (!standard) continue;
-        const std::int32_t save = p.type->utOffset - *standard;
-        if (save > 0) {
+        const std::int32_t total = p.type->utOffset;
+        std::optional<std::int32_t> before;
+        std::optional<std::int32_t> after;
+        for (std::size_t j = i; j-- > 0 && !before;) before = standardOffset(j);
+        for (std::size_t j = i + 1; j < periods.size() && !after; ++j) after = standardOffset(j);
+        const std::optional<std::int32_t> standard = before && *before < total ? before
+                                                     : after && *after < total ? after
+                                                                               : std::nullopt;
+        if (standard) {
             p.raw = *standard;
-            p.save = save;
-        } else if (save < 0) {
+            p.save = total - *standard;
+        } else if ((before && *before > total) || (after && *after > total)) {
             for (const std::size_t j : {i - 1, i + 1}) {
                 if (j >= periods.size() || periods[j].type->isDaylightSaving) continue;
                 Period& n = periods[j];
-                if (n.type->utOffset <= p.type->utOffset) continue;
-                n.raw = p.type->utOffset;
-                n.save = n.type->utOffset - p.type->utOffset;
+                if (n.type->utOffset <= total) continue;
+                n.raw = total;
+                n.save = n.type->utOffset - total;
             }
+        } else {
+            p.raw = total - 3600;
+            p.save = 3600;
         }
     }
 }

@@ -1,5 +1,6 @@
 // Every zone of the system's tz database, read through TimeZone and Calendar, against the C library's own
-// reading of the same files (glibc localtime_r with TZ=:Zone, run in a child process).
+// reading of the same files (glibc localtime_r with TZ=:Zone, run in a child process): UTC offset, local
+// date and hour, daylight saving.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -78,6 +79,7 @@ struct Row {
     std::int8_t month;
     std::int8_t day;
     std::int8_t hour;
+    std::int8_t isDaylightSaving;
 };
 
 bool localTime(std::int64_t at, tm& out) {
@@ -132,7 +134,8 @@ std::vector<Row> glibcTable(const std::vector<std::string>& zones, const std::st
                               local.tm_year + 1900,
                               static_cast<std::int8_t>(local.tm_mon + 1),
                               static_cast<std::int8_t>(local.tm_mday),
-                              static_cast<std::int8_t>(local.tm_hour)};
+                              static_cast<std::int8_t>(local.tm_hour),
+                              static_cast<std::int8_t>(local.tm_isdst > 0)};
                 if (fwrite(&row, sizeof row, 1, out) != 1) _exit(4);
             }
         }
@@ -148,6 +151,16 @@ std::vector<Row> glibcTable(const std::vector<std::string>& zones, const std::st
     while (fread(&row, sizeof row, 1, in) == 1) rows.push_back(row);
     fclose(in);
     return rows;
+}
+
+// Zones whose files mark a daylight time behind standard time (winter in Ireland, Ramadan in Morocco,
+// Namibian winters, Prague 1946-47). TimeZone counts those the conventional way round, like ICU's own
+// data, so only their offsets and local times are compared.
+bool hasDaylightTimeBehindStandard(const std::string& zone) {
+    for (const char* z : {"Europe/Dublin", "Eire", "Africa/Casablanca", "Africa/El_Aaiun", "Africa/Windhoek",
+                          "Europe/Prague", "Europe/Bratislava"})
+        if (zone == z) return true;
+    return false;
 }
 
 }  // namespace
@@ -166,27 +179,30 @@ TEST(TimeZoneDatabase, EveryZoneAgreesWithTheCLibrary) {
     std::size_t zoneIndex = zones.size();
     std::optional<TimeZone> zone;
     std::optional<Calendar> calendar;
+    bool compareDaylight = true;
     for (const Row& row : rows) {
         if (static_cast<std::size_t>(row.zone) != zoneIndex) {
             zoneIndex = static_cast<std::size_t>(row.zone);
             zone = TimeZone::named(zones[zoneIndex]);
             if (!zone) unknown.push_back(zones[zoneIndex]);
             calendar = zone ? std::optional(Calendar::gregorian(*zone, Locale("en_US_POSIX"))) : std::nullopt;
+            compareDaylight = !hasDaylightTimeBehindStandard(zones[zoneIndex]);
         }
         if (!zone) continue;
         const Date at{static_cast<double>(row.at)};
         const int offset = zone->secondsFromGMT(at);
+        const bool daylight = zone->isDaylightSavingTime(at);
         const auto c = calendar->dateComponents(at);
         ++compared;
         if (offset == row.offset && c.year == row.year && c.month == row.month && c.day == row.day &&
-            c.hour == row.hour)
+            c.hour == row.hour && (!compareDaylight || daylight == bool(row.isDaylightSaving)))
             continue;
         if (++mismatchCount > 20) continue;
         std::ostringstream m;
         m << zones[zoneIndex] << " at " << row.at << ": glibc " << row.offset << " " << row.year << "-"
-          << int(row.month) << "-" << int(row.day) << " " << int(row.hour) << "h, ours " << offset << " "
-          << c.year.value_or(0) << "-" << c.month.value_or(0) << "-" << c.day.value_or(0) << " "
-          << c.hour.value_or(0) << "h";
+          << int(row.month) << "-" << int(row.day) << " " << int(row.hour) << "h dst " << int(row.isDaylightSaving)
+          << ", ours " << offset << " " << c.year.value_or(0) << "-" << c.month.value_or(0) << "-"
+          << c.day.value_or(0) << " " << c.hour.value_or(0) << "h dst " << daylight;
         mismatches.push_back(m.str());
     }
     std::ostringstream report;
