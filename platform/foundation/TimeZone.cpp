@@ -207,7 +207,7 @@ class SharedRuleBasedTimeZone final : public icu::RuleBasedTimeZone {
 
     bool operator==(const icu::TimeZone& that) const override {
         const auto* other = dynamic_cast<const SharedRuleBasedTimeZone*>(&that);
-        return other && (other->rules_ == rules_ || *other->rules_ == *rules_);
+        return other && (other->rules_ == rules_ || rules_->operator==(*other->rules_));
     }
     bool operator!=(const icu::TimeZone& that) const override { return !operator==(that); }
 

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
+#include <unicode/timezone.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -209,6 +211,12 @@ TEST(TimeZone, ZonesAreReadOncePerProcess) {
         threads.emplace_back([&slot] { slot = &foundation::testing::zone("America/Santiago").icuZone(); });
     for (auto& t : threads) t.join();
     for (const auto* z : seen) EXPECT_EQ(z, &foundation::testing::zone("America/Santiago").icuZone());
+
+    // The copies ICU makes for calendars share those rules and compare equal to them.
+    const std::unique_ptr<icu::TimeZone> copy(seen.front()->clone());
+    EXPECT_TRUE(*copy == *seen.front());
+    EXPECT_TRUE(copy->hasSameRules(*seen.front()));
+    EXPECT_FALSE(*copy == foundation::testing::zone("America/Sao_Paulo").icuZone());
 }
 
 TEST(TimeZone, CurrentIsSettable) {
