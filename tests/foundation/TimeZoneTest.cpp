@@ -1,7 +1,5 @@
 #include "platform/foundation/TimeZone.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>
 
@@ -23,33 +21,6 @@ using foundation::Locale;
 using foundation::TimeZone;
 using foundation::testing::iso;
 
-namespace {
-
-// Sets (or with nullptr unsets) one environment variable for a scope.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) previous_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (previous_)
-            setenv(name_, previous_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
-
-}  // namespace
 
 TEST(TimeZone, NamedKnowsTheDatabaseAndRejectsTheRest) {
     struct Case {
@@ -197,10 +168,10 @@ TEST(TimeZone, SystemZoneComesFromTheDatabase) {
         {"CET-1CEST,M3.5.0,M10.5.0/3", "GMT"},  // a bare rule names no zone
     };
     for (const auto& c : cases) {
-        ScopedVariable tz("TZ", c.tz);
+        foundation::testing::ScopedVariable tz("TZ", c.tz);
         EXPECT_EQ(TimeZone::system().identifier(), c.identifier) << c.tz;
     }
-    ScopedVariable tz("TZ", nullptr);
+    foundation::testing::ScopedVariable tz("TZ", nullptr);
     EXPECT_TRUE(TimeZone::named(TimeZone::system().identifier())) << TimeZone::system().identifier();
 }
 

@@ -1,7 +1,5 @@
 #include "platform/foundation/ZoneInfo.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -97,18 +95,10 @@ TzifFile slimNewYork() {
     return f;
 }
 
+// A zone directory of the test's own files, as TZDIR for the scope.
 class ScopedZoneDirectory {
   public:
-    ScopedZoneDirectory() {
-        if (const char* old = getenv("TZDIR")) previous_ = old;
-        setenv("TZDIR", dir_.path().c_str(), 1);
-    }
-    ~ScopedZoneDirectory() {
-        if (previous_)
-            setenv("TZDIR", previous_->c_str(), 1);
-        else
-            unsetenv("TZDIR");
-    }
+    ScopedZoneDirectory() = default;
     ScopedZoneDirectory(const ScopedZoneDirectory&) = delete;
     ScopedZoneDirectory& operator=(const ScopedZoneDirectory&) = delete;
 
@@ -120,7 +110,7 @@ class ScopedZoneDirectory {
 
   private:
     foundation::testing::TempDir dir_;
-    std::optional<std::string> previous_;
+    foundation::testing::ScopedVariable tzdir_{"TZDIR", dir_.path().c_str()};
 };
 
 }  // namespace
