@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang-14 libclang-rt-14-dev
   libsqlite3-dev sqlite3
-  libicu-dev
+  libicu-dev tzdata
   nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev librsvg2-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev

@@ -122,6 +122,15 @@ TEST_F(WidgetHostCli, SeedWritesAnIllustrationPerWordAndTodaysWordInTheDeviceZon
     EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "auto_confetti\n");
 }
 
+TEST_F(WidgetHostCli, DeviceZonesFollowTheSystemTzDatabase) {
+    // Almaty has been on +05 since 2024: 18:30 UTC is 23:30 on the same day, not 00:30 on the next.
+    ASSERT_EQ(run({"--now", "2025-03-10T18:30:00Z", "--tz", "Asia/Almaty", "app", "seed"}).status, 0);
+    const auto dto = wotd::decodeWotDWidgetDTO(run({"app", "pref", "get", "todayWordWidget"}).out);
+    ASSERT_TRUE(dto);
+    EXPECT_EQ(dto->shortDate, "20250310");
+    EXPECT_EQ(run({"--tz", "America/Ciudad_Juarez", "widgets"}).status, 0) << "a zone newer than ICU's data";
+}
+
 TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten) {
     const struct {
         std::vector<std::string> arguments;
