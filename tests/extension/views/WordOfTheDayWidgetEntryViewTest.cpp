@@ -19,23 +19,18 @@
 #include "platform/ui/Inspection.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
+#include "tests/extension/views/EntryViewTestSupport.h"
 #include "tests/extension/views/ViewStorage.h"
 
 namespace wotd {
 namespace {
 
 using testing::findAll;
+using testing::textOf;
 using widgethost::WidgetFamily;
 
 // Solid colours of the card images of words[0] to words[4], so a drawn card tells which word it shows.
 const std::vector<std::uint32_t> wordColors = {0xff3a7bd5, 0xffd5573a, 0xff3ad57b, 0xffd5c43a, 0xff8a3ad5};
-
-std::string textOf(const ui::LayoutNode& node) {
-    std::string out;
-    if (node.text)
-        for (const auto& run : node.text->paragraph.runs) out += run.text;
-    return out;
-}
 
 const ui::LayoutNode* findText(const ui::LayoutNode& root, const std::string& text) {
     const auto found = findAll(root, [&](const ui::LayoutNode& n) { return n.text && textOf(n) == text; });
