@@ -11,10 +11,10 @@ namespace wotd {
 
 namespace {
 
-constexpr double secondsPerDay = 86400;
+using Day = std::chrono::sys_days;
 
-// The proleptic Gregorian date of eight digits naming a real date of the years 1 to 9999.
-std::optional<std::chrono::year_month_day> validKeyDate(std::string_view key) {
+// The day of eight ASCII digits naming a real date of the years 1 to 9999.
+std::optional<Day> validKeyDay(std::string_view key) {
     if (key.size() != 8) return std::nullopt;
     for (char c : key)
         if (c < '0' || c > '9') return std::nullopt;
@@ -27,7 +27,17 @@ std::optional<std::chrono::year_month_day> validKeyDate(std::string_view key) {
                                            std::chrono::month{static_cast<unsigned>(number(4, 2))},
                                            std::chrono::day{static_cast<unsigned>(number(6, 2))}};
     if (date.year() < std::chrono::year{1} || !date.ok()) return std::nullopt;
-    return date;
+    return Day{date};
+}
+
+std::optional<std::string> keyOf(Day day) {
+    const std::chrono::year_month_day date{day};
+    // Beyond year 9999 a key would need a fifth digit and would no longer sort as text.
+    if (date.year() < std::chrono::year{1} || date.year() > std::chrono::year{9999}) return std::nullopt;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return std::string(text);
 }
 
 }  // namespace
@@ -55,11 +65,12 @@ foundation::Date DayKeyCache::date(const std::string& shortDateKey) {
     // A valid key names the first instant of its day (after a skipped midnight, the first instant after
     // the gap), which the calendar gives without building a date formatter. Anything else goes to
     // dateFromShortDate for its exact answer.
-    if (const auto day = validKeyDate(shortDateKey)) {
+    if (const auto day = validKeyDay(shortDateKey)) {
+        const std::chrono::year_month_day civil{*day};
         foundation::DateComponents components;
-        components.year = static_cast<int>(day->year());
-        components.month = static_cast<int>(static_cast<unsigned>(day->month()));
-        components.day = static_cast<int>(static_cast<unsigned>(day->day()));
+        components.year = static_cast<int>(civil.year());
+        components.month = static_cast<int>(static_cast<unsigned>(civil.month()));
+        components.day = static_cast<int>(static_cast<unsigned>(civil.day()));
         parsed = local_.date(components);
     }
     return dates_.emplace(shortDateKey, parsed ? *parsed : dateFromShortDate(shortDateKey)).first->second;
@@ -68,18 +79,19 @@ foundation::Date DayKeyCache::date(const std::string& shortDateKey) {
 foundation::Date DayKeyCache::step(foundation::Date date, int days) const {
     if (auto moved = gmt_.dateByAdding(foundation::Calendar::Component::day, days, date)) return *moved;
     // GMT has no clock changes: a calendar day there is always 24 hours.
-    return date.addingTimeInterval(days * secondsPerDay);
+    return date.addingTimeInterval(days * 86400.0);
 }
 
-std::optional<std::string> DayKeyCache::previousDayKey(std::string_view shortDateKey) {
-    const auto day = validKeyDate(shortDateKey);
+std::optional<std::string> DayKeyCache::addingDays(std::string_view shortDateKey, int days) {
+    const auto day = validKeyDay(shortDateKey);
     if (!day) return std::nullopt;
-    const std::chrono::year_month_day previous{std::chrono::sys_days{*day} - std::chrono::days{1}};
-    if (previous.year() < std::chrono::year{1}) return std::nullopt;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(previous.year()),
-                  static_cast<unsigned>(previous.month()), static_cast<unsigned>(previous.day()));
-    return std::string(text);
+    return keyOf(*day + std::chrono::days{days});
+}
+
+std::optional<long> DayKeyCache::daysBetween(std::string_view from, std::string_view to) {
+    const auto first = validKeyDay(from), second = validKeyDay(to);
+    if (!first || !second) return std::nullopt;
+    return static_cast<long>((*second - *first).count());
 }
 
 }  // namespace wotd

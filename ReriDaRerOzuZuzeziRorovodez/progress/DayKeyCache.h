@@ -12,8 +12,11 @@ namespace wotd {
 
 // Day keys, parsed day keys and one-day steps for the length of one repository operation: the answers of
 // shortDate, dateFromShortDate and a gmtCalendar day step, each computed once per distinct input and with
-// one calendar for the whole operation. The device zone is the one in effect when the cache is made. Not
-// thread-safe; make one per operation.
+// one calendar for the whole operation, and the calendar-day arithmetic on keys. The device zone is the one
+// in effect when the cache is made. Not thread-safe; make one per operation.
+//
+// The streak count and the hint walk from key to key by calendar day (addingDays): around a clock change a
+// 24-hour step lands on the same day twice or skips one. The week grid keeps its 24-hour steps (step).
 class DayKeyCache {
   public:
     DayKeyCache();
@@ -28,10 +31,17 @@ class DayKeyCache {
     // `date` moved by `days` days in the GMT calendar (exactly days * 24 hours).
     foundation::Date step(foundation::Date date, int days) const;
 
-    // The day key of the calendar day before the one `shortDate` names (proleptic Gregorian, so month and
-    // year boundaries and leap days are followed); nullopt when `shortDate` is not eight digits naming a
-    // valid date.
-    static std::optional<std::string> previousDayKey(std::string_view shortDate);
+    // The key of the calendar day `days` days after (before, when negative) the one `shortDate` names
+    // (proleptic Gregorian); nullopt when `shortDate` is not eight digits naming a valid date, or when the
+    // day moved to lies outside the years 1 to 9999 that keys can name.
+    static std::optional<std::string> addingDays(std::string_view shortDate, int days);
+    static std::optional<std::string> previousDayKey(std::string_view shortDate) {
+        return addingDays(shortDate, -1);
+    }
+
+    // Calendar days from the day `from` names to the day `to` names (negative when `to` is earlier);
+    // nullopt when either is not a valid key.
+    static std::optional<long> daysBetween(std::string_view from, std::string_view to);
 
   private:
     foundation::Calendar local_;

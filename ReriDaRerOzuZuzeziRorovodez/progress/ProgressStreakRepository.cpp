@@ -23,16 +23,17 @@ using DaySet = std::set<std::string>;
 // Streak records are read newest first; a page this size covers the two-week window in one read.
 constexpr std::size_t recentPage = 32;
 
+// The gap the day `key` names would close, from its two neighbours on each side (calendar days).
 template <class InSet>
-std::optional<StreakGap> classifyGap(DayKeyCache& days, foundation::Date date, InSet&& inSet) {
-    const std::string twoBefore = days.key(days.step(date, -2));
-    const std::string before = days.key(days.step(date, -1));
-    const std::string after = days.key(days.step(date, 1));
-    const std::string twoAfter = days.key(days.step(date, 2));
-    const bool hasBefore = inSet(before), hasAfter = inSet(after);
+std::optional<StreakGap> classifyGap(std::string_view key, InSet&& inSet) {
+    // A neighbour beyond the days keys can name is never a streak day.
+    const auto near = [&](int days) { return DayKeyCache::addingDays(key, days).value_or(""); };
+    const std::string twoBefore = near(-2), before = near(-1), after = near(1), twoAfter = near(2);
+    const auto has = [&](const std::string& k) { return !k.empty() && inSet(k); };
+    const bool hasBefore = has(before), hasAfter = has(after);
     if (hasBefore && hasAfter) return StreakGap{GapKind::oneDay, before, after};
-    if (hasBefore && inSet(twoAfter)) return StreakGap{GapKind::firstDayOfTwo, before, twoAfter};
-    if (inSet(twoBefore) && hasAfter) return StreakGap{GapKind::secondDayOfTwo, twoBefore, after};
+    if (hasBefore && has(twoAfter)) return StreakGap{GapKind::firstDayOfTwo, before, twoAfter};
+    if (has(twoBefore) && hasAfter) return StreakGap{GapKind::secondDayOfTwo, twoBefore, after};
     return std::nullopt;
 }
 
@@ -80,9 +81,10 @@ std::vector<std::string> previousDates(const Database& db) {
     return sessionDates(db, inactive ? std::optional(inactive->sessionId) : std::nullopt);
 }
 
-std::vector<StreakModel> recentStreakModels(const Database& db, DayKeyCache& days, foundation::Date now) {
-    const std::string today = days.key(now);
-    const std::string earliest = days.key(days.step(now, -ProgressStreakRepository::restoreWindowDays));
+std::vector<StreakModel> recentStreakModels(const Database& db, const std::string& today) {
+    // Near the first day keys can name the window simply starts there.
+    const std::string earliest =
+        DayKeyCache::addingDays(today, -ProgressStreakRepository::restoreWindowDays).value_or("");
     std::vector<StreakObject> inWindow;
     visitLeading(db.objects<StreakObject>().sorted(&StreakObject::shortDate, SortOrder::descending),
                  recentPage, [&](const StreakObject& s) {
@@ -98,34 +100,31 @@ std::vector<StreakModel> recentStreakModels(const Database& db, DayKeyCache& day
     return models;
 }
 
-// What isRestorableDay needs of the recent streak days, worked out once for every day asked about.
+// What isRestorableDay needs of the recent streak days, worked out once for every day asked about. Every
+// walk goes from day key to day key by calendar day, so clock changes neither repeat nor skip a day.
 class Restoration {
   public:
-    Restoration(DayKeyCache& days, const std::vector<StreakModel>& streaks, foundation::Date now)
-        : now_(now), days_(days) {
+    Restoration(const std::vector<StreakModel>& streaks, std::string today) : today_(std::move(today)) {
         for (const auto& s : streaks) streakDays_.insert(s.shortDate);
-        today_ = days_.key(now_);
 
-        // The current instant stands for the present moment in UTC.
-        for (foundation::Date day = contains(days_.key(now_)) ? now_ : days_.step(now_, -1);
-             contains(days_.key(day)); day = days_.step(day, -1))
-            run_.insert(days_.key(day));
+        // The run of streak days that ends today, or yesterday while today is not yet practised.
+        for (auto day = contains(today_) ? std::optional(today_) : DayKeyCache::previousDayKey(today_);
+             day && contains(*day); day = DayKeyCache::previousDayKey(*day))
+            run_.insert(*day);
 
-        for (foundation::Date day = days_.step(now_, -(ProgressStreakRepository::restoreWindowDays - 1));
-             days_.key(day) <= today_; day = days_.step(day, 1)) {
-            const std::string key = days_.key(day);
-            if (contains(key)) continue;
-            if (auto gap = gapOf(days_.date(key)); gap && (inRun(gap->before) || inRun(gap->after)))
-                gapsTouchingRun_.emplace_back(key, *gap);
+        for (int back = ProgressStreakRepository::restoreWindowDays - 1; back >= 0; --back) {
+            const auto key = DayKeyCache::addingDays(today_, -back);
+            if (!key || contains(*key)) continue;
+            if (auto gap = gapOf(*key); gap && (inRun(gap->before) || inRun(gap->after)))
+                gapsTouchingRun_.emplace_back(*key, *gap);
         }
     }
 
-    bool isRestorable(const std::string& shortDate) {
-        const foundation::Date date = days_.date(shortDate);
-        const auto wholeDays = days_.localCalendar().daysBetween(date, now_);
-        if (wholeDays && *wholeDays >= ProgressStreakRepository::restoreWindowDays) return false;
+    bool isRestorable(const std::string& shortDate) const {
+        const auto age = DayKeyCache::daysBetween(shortDate, today_);
+        if (!age || *age >= ProgressStreakRepository::restoreWindowDays) return false;
         if (contains(shortDate)) return false;
-        const auto gap = gapOf(date);
+        const auto gap = gapOf(shortDate);
         if (!gap) return false;
         if (run_.empty()) return true;
         if (inRun(gap->before) || inRun(gap->after)) return true;
@@ -141,51 +140,52 @@ class Restoration {
   private:
     bool contains(const std::string& key) const { return streakDays_.contains(key); }
     bool inRun(const std::string& key) const { return run_.contains(key); }
-    std::optional<StreakGap> gapOf(foundation::Date date) {
-        return classifyGap(days_, date, [&](const std::string& key) { return contains(key); });
+    std::optional<StreakGap> gapOf(std::string_view key) const {
+        return classifyGap(key, [&](const std::string& k) { return contains(k); });
     }
 
     // Every streak day reachable from the start days through neighbouring streak days.
-    DaySet connectedDays(std::vector<std::string> work) {
+    DaySet connectedDays(std::vector<std::string> work) const {
         DaySet visited;
         for (std::size_t i = 0; i < work.size(); ++i) {
             const std::string key = work[i];
             if (!visited.insert(key).second) continue;
-            const foundation::Date date = days_.date(key);
             for (int direction : {-1, 1})
-                if (const std::string& next = days_.key(days_.step(date, direction)); contains(next))
-                    work.push_back(next);
+                if (auto next = DayKeyCache::addingDays(key, direction); next && contains(*next))
+                    work.push_back(std::move(*next));
         }
         return visited;
     }
 
-    foundation::Date now_;
-    DayKeyCache& days_;
-    DaySet streakDays_;
     std::string today_;
+    DaySet streakDays_;
     DaySet run_;
     std::vector<std::pair<std::string, StreakGap>> gapsTouchingRun_;
 };
 
-std::optional<std::string> findRestorableDay(const Database& db, DayKeyCache& days, foundation::Date now) {
-    Restoration restoration(days, recentStreakModels(db, days, now), now);
-    const foundation::Date windowStart = days.step(now, -ProgressStreakRepository::restoreWindowDays);
-    for (int n = ProgressStreakRepository::restoreWindowDays - 1; n >= 0; --n) {
-        const std::string key = days.key(days.step(windowStart, n));
-        if (restoration.isRestorable(key)) return key;
+// The latest restorable day of the two weeks before today.
+std::optional<std::string> findRestorableDay(const Database& db, const std::string& today) {
+    const Restoration restoration(recentStreakModels(db, today), today);
+    for (int back = 1; back <= ProgressStreakRepository::restoreWindowDays; ++back) {
+        const auto key = DayKeyCache::addingDays(today, -back);
+        if (key && restoration.isRestorable(*key)) return key;
     }
     return std::nullopt;
 }
 
-bool restoresIntoProgress(const Database& db, DayKeyCache& days, foundation::Date now,
-                          const std::string& shortDate, const DaySet& progressDates) {
-    const std::string today = days.key(now);
+bool restoresIntoProgress(const Database& db, const std::string& today, const std::string& shortDate,
+                          const DaySet& progressDates) {
     // Only the four neighbours of the day decide its gap: look them up instead of reading every record.
     const auto isStreakDay = [&](const std::string& key) {
         return key <= today && !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
     };
-    const auto gap = classifyGap(days, days.date(shortDate), isStreakDay);
+    const auto gap = classifyGap(shortDate, isStreakDay);
     return gap && (progressDates.contains(gap->before) || progressDates.contains(gap->after));
+}
+
+// Today's day key in the device zone.
+std::string todayKey() {
+    return DayKeyCache().key(foundation::Clock::now());
 }
 
 template <class T, class F>
@@ -225,14 +225,13 @@ ProgressStreakHint ProgressStreakRepository::widgetHint() const {
         const auto db = SharedDatabaseManager::openDatabase();
         // One read transaction for all the hint's reads (sessions, recent days, gap lookups).
         return db.read([&] {
-            const foundation::Date now = foundation::Clock::now();
-            DayKeyCache days;
+            const std::string today = todayKey();
             const std::vector<std::string> progress = activeDates(db);
             ProgressStreakHint hint{.current = nextStageType(progress), .restorable = std::nullopt};
 
-            const auto restorable = findRestorableDay(db, days, now);
+            const auto restorable = findRestorableDay(db, today);
             if (!restorable ||
-                !restoresIntoProgress(db, days, now, *restorable, DaySet(progress.begin(), progress.end())))
+                !restoresIntoProgress(db, today, *restorable, DaySet(progress.begin(), progress.end())))
                 return hint;
 
             DaySet joined(progress.begin(), progress.end());
@@ -314,36 +313,32 @@ std::optional<ProgressStreakType> ProgressStreakRepository::nextStageType(
 
 std::vector<StreakModel> ProgressStreakRepository::recentStreaks() const {
     return orWhenUnreadable(std::vector<StreakModel>(), [] {
-        DayKeyCache days;
-        return recentStreakModels(SharedDatabaseManager::openDatabase(), days, foundation::Clock::now());
+        return recentStreakModels(SharedDatabaseManager::openDatabase(), todayKey());
     });
 }
 
 std::optional<StreakGap> ProgressStreakRepository::gapKind(foundation::Date date,
                                                            const std::set<std::string>& streakDays) {
-    DayKeyCache days;
-    return classifyGap(days, date, [&](const std::string& key) { return streakDays.contains(key); });
+    return classifyGap(DayKeyCache().key(date),
+                       [&](const std::string& key) { return streakDays.contains(key); });
 }
 
 bool ProgressStreakRepository::isRestorableDay(const std::string& shortDate,
                                                const std::vector<StreakModel>& streaks) {
-    DayKeyCache days;
-    return Restoration(days, streaks, foundation::Clock::now()).isRestorable(shortDate);
+    return Restoration(streaks, todayKey()).isRestorable(shortDate);
 }
 
 std::optional<std::string> ProgressStreakRepository::restorableDay() const {
     return orWhenUnreadable(std::optional<std::string>(), [] {
-        DayKeyCache days;
-        return findRestorableDay(SharedDatabaseManager::openDatabase(), days, foundation::Clock::now());
+        return findRestorableDay(SharedDatabaseManager::openDatabase(), todayKey());
     });
 }
 
 bool ProgressStreakRepository::canRestoreIntoProgress(const std::string& shortDate,
                                                       const std::set<std::string>& progressDates) const {
     return orWhenUnreadable(false, [&] {
-        DayKeyCache days;
-        return restoresIntoProgress(SharedDatabaseManager::openDatabase(), days, foundation::Clock::now(),
-                                    shortDate, progressDates);
+        return restoresIntoProgress(SharedDatabaseManager::openDatabase(), todayKey(), shortDate,
+                                    progressDates);
     });
 }
 

@@ -43,7 +43,8 @@ struct ProgressStreakHint {
 // Progress streaks (stages of 4, 7 and then 14 days) and restorable missed days, computed from the
 // `ProgressStreakObject` and `StreakObject` records of the shared database. Nothing is written. Holds no
 // state; every reading call opens the database for the calling thread, so it may be used from any thread.
-// "Now" is foundation::Clock, day keys are made in the device zone, and one-day steps are 24 hours.
+// "Now" is foundation::Clock and day keys are made in the device zone. Day steps are calendar days (from key
+// to key), so a clock change neither repeats nor skips a day; see docs/widgets.md.
 //
 // A database that cannot be opened or read counts as an empty one: no hint (the widget shows `second`),
 // no restorable day, empty date and record lists, false.
@@ -97,7 +98,7 @@ class ProgressStreakRepository {
     static std::optional<StreakGap> gapKind(foundation::Date date, const std::set<std::string>& streakDays);
 
     // Whether the missed day `shortDate` can be restored, given the recent streak days: it lies less than 14
-    // whole days back, has no record, closes a gap, and the gap touches the current run of streak days (or
+    // calendar days back, has no record, closes a gap, and the gap touches the current run of streak days (or
     // there is no current run), or it connects through streak days to another such gap that touches it.
     static bool isRestorableDay(const std::string& shortDate, const std::vector<StreakModel>& streaks);
 

@@ -92,7 +92,12 @@ std::vector<WeekDayStreak> StreakRepository::weekStreaks(WeekStart start, founda
     const foundation::Calendar& calendar = days.localCalendar();
     std::vector<foundation::Date> dates;
     std::vector<std::string> keys;
-    for (foundation::Date day = days.date(week.first); days.key(day) <= week.last; day = days.step(day, 1)) {
+    // A key past the year 9999 has a fifth digit and sorts before the week's last key: the walk ends there.
+    const auto inWeek = [&](foundation::Date day) {
+        const std::string& key = days.key(day);
+        return key.size() == 8 && key <= week.last;
+    };
+    for (foundation::Date day = days.date(week.first); inWeek(day); day = days.step(day, 1)) {
         dates.push_back(day);
         keys.push_back(days.key(day));
     }
@@ -142,7 +147,11 @@ WeekRange StreakRepository::weekRange(foundation::Date date, WeekStart start) {
         first = calendar.dateByAdding(Component::day, -((weekday + 5) % 7), startOfDay).value_or(startOfDay);
         last = calendar.dateByAdding(Component::day, 6, first).value_or(first);
     }
-    return WeekRange{.first = shortDate(first), .last = shortDate(last)};
+    // The last week of the year 9999 ends on the last day a key can name: a fifth year digit would sort
+    // before every other key.
+    std::string lastKey = shortDate(last);
+    if (lastKey.size() > 8) lastKey = "99991231";
+    return WeekRange{.first = shortDate(first), .last = std::move(lastKey)};
 }
 
 std::string StreakRepository::weekdayLetter(foundation::Date date) {

@@ -131,6 +131,17 @@ TEST_F(WidgetHostCli, DeviceZonesFollowTheSystemTzDatabase) {
     EXPECT_EQ(run({"--tz", "America/Ciudad_Juarez", "widgets"}).status, 0) << "a zone newer than ICU's data";
 }
 
+TEST_F(WidgetHostCli, EveryWidgetAnswersAtTheEndsOfTheAcceptedYears) {
+    ASSERT_EQ(run({"app", "seed"}).status, 0);  // streak days to walk through
+    for (const char* now : {"9999-12-31T23:30:00Z", "0001-01-01T00:30:00Z"})
+        for (const char* kind : {"WordOfTheDayWidget", "DiscoverWidget", "ClassicWordOfTheDay",
+                                 "LockscreenRandomWidget", "LockscreenWidget"}) {
+            const Outcome answer = run({"--now", now, "timeline", kind});
+            EXPECT_EQ(answer.status, 0) << kind << " at " << now << ": " << answer.err;
+            EXPECT_NE(answer.out.find("\"entries\""), std::string::npos) << kind << " at " << now;
+        }
+}
+
 TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten) {
     const struct {
         std::vector<std::string> arguments;

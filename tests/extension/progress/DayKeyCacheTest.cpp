@@ -53,14 +53,49 @@ TEST(DayKeyCacheTest, StepsAreWholeDaysInGMT) {
     EXPECT_EQ(cache.key(cache.step(now, -1)), "20241103");
 }
 
-TEST(DayKeyCacheTest, PreviousDayKey) {
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"20240306", "20240305"},   {"20240301", "20240229"},   {"20230301", "20230228"},
-        {"20240101", "20231231"},   {"21000301", "21000228"},   {"20000301", "20000229"},
-        {"00010101", std::nullopt}, {"20240230", std::nullopt}, {"2024-03-06", std::nullopt},
-        {"", std::nullopt},         {"20241301", std::nullopt}, {"20240100", std::nullopt},
+TEST(DayKeyCacheTest, CalendarDayArithmeticOnKeys) {
+    const struct {
+        const char* key;
+        int days;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"20240306", -1, "20240305"},
+        {"20240301", -1, "20240229"},
+        {"20230301", -1, "20230228"},
+        {"20240101", -1, "20231231"},
+        {"21000301", -1, "21000228"},
+        {"20000301", -1, "20000229"},
+        {"20240310", -14, "20240225"},
+        {"20241027", 14, "20241110"},
+        {"20240229", 365, "20250228"},
+        {"99991230", 1, "99991231"},
+        {"00010102", -1, "00010101"},
+        {"20240306", 0, "20240306"},
+        // Keys cannot name days outside the years 1 to 9999: a fifth digit would sort before every key.
+        {"99991231", 1, std::nullopt},
+        {"00010101", -1, std::nullopt},
+        {"99991220", 14, std::nullopt},
+        // Not keys: wrong length, separators, impossible dates, non-ASCII digits.
+        {"20240230", -1, std::nullopt},
+        {"2024-03-06", -1, std::nullopt},
+        {"", 1, std::nullopt},
+        {"20241301", 1, std::nullopt},
+        {"20240100", 1, std::nullopt},
+        {"2024\xd9\xa3"
+         "06",
+         1, std::nullopt},
     };
-    for (const auto& [key, expected] : cases) EXPECT_EQ(DayKeyCache::previousDayKey(key), expected) << key;
+    for (const auto& c : cases) {
+        EXPECT_EQ(DayKeyCache::addingDays(c.key, c.days), c.expected) << c.key << " " << c.days;
+        if (c.days == -1) {
+            EXPECT_EQ(DayKeyCache::previousDayKey(c.key), c.expected) << c.key;
+        }
+        if (c.expected) {
+            EXPECT_EQ(DayKeyCache::daysBetween(c.key, *c.expected), c.days) << c.key;
+        }
+    }
+    EXPECT_EQ(DayKeyCache::daysBetween("00010101", "99991231"), 3652058);
+    EXPECT_EQ(DayKeyCache::daysBetween("20240101", "2024-01-02"), std::nullopt);
 }
 
 }  // namespace

@@ -26,6 +26,40 @@ SharedContainer berlin() {
     return SharedContainer("Europe/Berlin", "2024-03-20T14:37:12+01:00", march20);
 }
 
+// Moments around clock changes, in zones whose changes differ: New York (an hour at 02:00), Lord Howe (half
+// an hour) and Santiago (at midnight, so a day starts at 01:00 or midnight comes twice). Day steps are
+// calendar days, so every expectation written as "n days from today" holds in each of them as in Berlin.
+struct ClockChangeWorld {
+    const char* zone;
+    const char* now;
+    std::chrono::sys_days today;
+};
+
+std::vector<ClockChangeWorld> worldsAroundClockChanges() {
+    using std::chrono::April, std::chrono::March, std::chrono::November, std::chrono::October,
+        std::chrono::September;
+    return {
+        {"Europe/Berlin", "2024-03-20T14:37:12+01:00", march20},
+        {"America/New_York", "2024-03-10T23:30:00-04:00", 2024y / March / 10},
+        {"America/New_York", "2024-03-11T00:30:00-04:00", 2024y / March / 11},
+        {"America/New_York", "2024-03-15T00:30:00-04:00", 2024y / March / 15},
+        {"America/New_York", "2024-11-03T23:30:00-05:00", 2024y / November / 3},
+        {"America/New_York", "2024-11-04T00:30:00-05:00", 2024y / November / 4},
+        {"America/New_York", "2024-11-10T00:30:00-05:00", 2024y / November / 10},
+        {"Australia/Lord_Howe", "2024-04-07T23:50:00+10:30", 2024y / April / 7},
+        {"Australia/Lord_Howe", "2024-04-08T00:10:00+10:30", 2024y / April / 8},
+        {"Australia/Lord_Howe", "2024-04-12T00:10:00+10:30", 2024y / April / 12},
+        {"Australia/Lord_Howe", "2024-10-06T23:50:00+11:00", 2024y / October / 6},
+        {"Australia/Lord_Howe", "2024-10-07T00:10:00+11:00", 2024y / October / 7},
+        {"America/Santiago", "2024-04-07T00:30:00-04:00", 2024y / April / 7},
+        {"America/Santiago", "2024-04-08T00:30:00-04:00", 2024y / April / 8},
+        {"America/Santiago", "2024-04-13T00:30:00-04:00", 2024y / April / 13},
+        {"America/Santiago", "2024-09-08T01:30:00-03:00", 2024y / September / 8},
+        {"America/Santiago", "2024-09-09T00:30:00-03:00", 2024y / September / 9},
+        {"America/Santiago", "2024-09-15T00:30:00-03:00", 2024y / September / 15},
+    };
+}
+
 std::string name(std::optional<Type> t) {
     return t ? std::string(text(*t)) : "none";
 }
@@ -177,27 +211,31 @@ TEST(ProgressStreakRepositoryTest, RestorableDays) {
         {"no streak days", {}, std::nullopt, {}, {-1, -2, -5}},
         {"gap at yesterday with today kept", {0, -2, -3}, -1, {-1}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto container = berlin();
-        container.store(streakDays(container, c.streak));
-        const auto& repository = ProgressStreakRepository::shared();
+    for (const auto& world : worldsAroundClockChanges())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(world.zone) + " at " + world.now + ": " + c.name);
+            SharedContainer container(world.zone, world.now, world.today);
+            container.store(streakDays(container, c.streak));
+            const auto& repository = ProgressStreakRepository::shared();
 
-        const auto day = repository.restorableDay();
-        EXPECT_EQ(day, c.restorableDay ? std::optional(container.day(*c.restorableDay)) : std::nullopt);
-        for (int o : c.restorable)
-            EXPECT_TRUE(repository.isDayRestorable(container.day(o))) << "offset " << o;
-        for (int o : c.notRestorable)
-            EXPECT_FALSE(repository.isDayRestorable(container.day(o))) << "offset " << o;
-    }
+            const auto day = repository.restorableDay();
+            EXPECT_EQ(day, c.restorableDay ? std::optional(container.day(*c.restorableDay)) : std::nullopt);
+            for (int o : c.restorable)
+                EXPECT_TRUE(repository.isDayRestorable(container.day(o))) << "offset " << o;
+            for (int o : c.notRestorable)
+                EXPECT_FALSE(repository.isDayRestorable(container.day(o))) << "offset " << o;
+        }
 }
 
 TEST(ProgressStreakRepositoryTest, RecentStreaksCoverTwoWeeksUpToTodayInStoredOrder) {
-    auto container = berlin();
-    container.store(streakDays(container, {-3, -15, 1, 0, -14, -7, -13}));
-    std::vector<std::string> keys;
-    for (const auto& s : ProgressStreakRepository::shared().recentStreaks()) keys.push_back(s.shortDate);
-    EXPECT_EQ(keys, container.days({-3, 0, -14, -7, -13}));
+    for (const auto& world : worldsAroundClockChanges()) {
+        SCOPED_TRACE(std::string(world.zone) + " at " + world.now);
+        SharedContainer container(world.zone, world.now, world.today);
+        container.store(streakDays(container, {-3, -15, 1, 0, -14, -7, -13}));
+        std::vector<std::string> keys;
+        for (const auto& s : ProgressStreakRepository::shared().recentStreaks()) keys.push_back(s.shortDate);
+        EXPECT_EQ(keys, container.days({-3, 0, -14, -7, -13}));
+    }
 }
 
 TEST(ProgressStreakRepositoryTest, SessionsPickTheLatestRecordAndGatherItsDates) {
@@ -293,26 +331,27 @@ TEST(ProgressStreakRepositoryTest, WidgetHint) {
          Type::third},
         {"no active session", allButFive, {}, range(-13, -6), std::nullopt, std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto container = berlin();
-        container.store(streakDays(container, c.streak));
-        std::vector<ProgressStreakObject> records;
-        const auto dates = [&](const std::vector<int>& offsets) {
-            std::vector<std::string> keys;
-            for (int o : offsets) keys.push_back(container.day(o));
-            return keys;
-        };
-        if (!c.previousDates.empty())
-            records.push_back(progressRecord(foundation::UUID::random(), false, dates(c.previousDates)));
-        if (!c.activeDates.empty())
-            records.push_back(progressRecord(foundation::UUID::random(), true, dates(c.activeDates)));
-        container.store(records);
+    for (const auto& world : worldsAroundClockChanges())
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(world.zone) + " at " + world.now + ": " + c.name);
+            SharedContainer container(world.zone, world.now, world.today);
+            container.store(streakDays(container, c.streak));
+            std::vector<ProgressStreakObject> records;
+            const auto dates = [&](const std::vector<int>& offsets) {
+                std::vector<std::string> keys;
+                for (int o : offsets) keys.push_back(container.day(o));
+                return keys;
+            };
+            if (!c.previousDates.empty())
+                records.push_back(progressRecord(foundation::UUID::random(), false, dates(c.previousDates)));
+            if (!c.activeDates.empty())
+                records.push_back(progressRecord(foundation::UUID::random(), true, dates(c.activeDates)));
+            container.store(records);
 
-        const auto hint = ProgressStreakRepository::shared().widgetHint();
-        EXPECT_EQ(name(hint.current), name(c.current));
-        EXPECT_EQ(name(hint.restorable), name(c.restorable));
-    }
+            const auto hint = ProgressStreakRepository::shared().widgetHint();
+            EXPECT_EQ(name(hint.current), name(c.current));
+            EXPECT_EQ(name(hint.restorable), name(c.restorable));
+        }
 }
 
 TEST(ProgressStreakRepositoryTest, AnUnreadableDatabaseCountsAsEmpty) {
