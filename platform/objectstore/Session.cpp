@@ -77,9 +77,16 @@ ClassInfo compileClass(const ObjectSchema& c) {
         assignments.empty() ? "" : "UPDATE " + info.table + " SET " + assignments + " WHERE \"_key\" = ?";
     info.deleteSql = "DELETE FROM " + info.table + " WHERE \"_key\" = ?";
     info.existsSql = "SELECT 1 FROM " + info.table + " WHERE \"_key\" = ?";
-    if (info.primaryKey)
-        info.findByPrimaryKeySql = "SELECT \"_key\" FROM " + info.table + " WHERE " +
-                                   quoteIdentifier(c.properties[*info.primaryKey].name) + " = ? LIMIT 1";
+    if (info.primaryKey) {
+        const Property& key = c.properties[*info.primaryKey];
+        const std::string exact =
+            "SELECT \"_key\" FROM " + info.table + " WHERE " + quoteIdentifier(key.name) + " = ?1";
+        // A UUID key is found whatever the case of its stored text (other writers may store lower case):
+        // the indexed exact match first, the case-blind scan only when it finds nothing.
+        info.findByPrimaryKeySql = key.type == PropertyType::UUID
+                                       ? exact + " UNION ALL " + exact + " COLLATE NOCASE LIMIT 1"
+                                       : exact + " LIMIT 1";
+    }
     return info;
 }
 
@@ -207,7 +214,9 @@ Condition Session::equals(std::string_view className, std::string_view property,
         throw Error("cannot filter " + c.className + " by the list property " + p.name, impl_->path);
     if (value.isNull()) return Condition{quoteIdentifier(p.name) + " IS NULL", {}};
     try {
-        return Condition{quoteIdentifier(p.name) + " = ?", {toSql(value, p, c.className)}};
+        // UUID text compares without case: other writers may store lower or mixed case.
+        const char* comparison = p.type == PropertyType::UUID ? " = ? COLLATE NOCASE" : " = ?";
+        return Condition{quoteIdentifier(p.name) + comparison, {toSql(value, p, c.className)}};
     } catch (const Error& e) {
         throw Error(std::string("filter: ") + e.what(), impl_->path);
     }
@@ -384,6 +393,12 @@ ObjectKey Session::add(std::string_view className, const std::vector<Value>& row
             update(className, *existing, row);
             return *existing;
         }
+    } else if (info.primaryKey && info.schema->properties[*info.primaryKey].type == PropertyType::UUID &&
+               findByPrimaryKey(className, row[*info.primaryKey])) {
+        // The column's unique index compares text exactly; a UUID key stored in another case is the same key.
+        throw Error("UNIQUE constraint failed: " + info.schema->className + "." +
+                        info.schema->properties[*info.primaryKey].name,
+                    impl_->path, SQLITE_CONSTRAINT_UNIQUE);
     }
     Connection& conn = *impl_->connection;
     {

@@ -10,6 +10,7 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
 #include "tests/extension/progress/ProgressTestSupport.h"
+#include "tests/extension/storage/SharedStorageTestSupport.h"
 
 namespace wotd {
 namespace {
@@ -352,6 +353,24 @@ TEST(ProgressStreakRepositoryTest, WidgetHint) {
             EXPECT_EQ(name(hint.current), name(c.current));
             EXPECT_EQ(name(hint.restorable), name(c.restorable));
         }
+}
+
+TEST(ProgressStreakRepositoryTest, SessionIdsStoredInLowerCaseKeepTheHint) {
+    auto container = berlin();
+    container.store(streakDays(container, without(range(-13, 0), {-5})));
+    const auto dates = [&](int from, int to) {
+        std::vector<std::string> keys;
+        for (int o : range(from, to)) keys.push_back(container.day(o));
+        return keys;
+    };
+    container.store(std::vector{progressRecord(foundation::UUID::random(), false, dates(-13, -6)),
+                                progressRecord(foundation::UUID::random(), true, dates(-4, 0))});
+    // Another writer of the file may store UUIDs in lower case.
+    testing::execSql(container.databaseFile(), "UPDATE ProgressStreakObject SET sessionId = lower(sessionId)");
+
+    const auto hint = ProgressStreakRepository::shared().widgetHint();
+    EXPECT_EQ(name(hint.current), name(Type::third));
+    EXPECT_EQ(name(hint.restorable), name(Type::spark));
 }
 
 TEST(ProgressStreakRepositoryTest, AnUnreadableDatabaseCountsAsEmpty) {

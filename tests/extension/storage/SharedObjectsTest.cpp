@@ -8,6 +8,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/DefinitionObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/DiscoveryWordObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/IdentityUser.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/ProgressStreakObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/QuizQuestionObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordInCollectionObject.h"
@@ -19,6 +20,8 @@
 namespace wotd {
 namespace {
 
+using testing::execSql;
+using testing::queryInt;
 using testing::SharedContainerTest;
 
 class SharedObjects : public SharedContainerTest {};
@@ -187,6 +190,45 @@ TEST_F(SharedObjects, EqualityIsTheSameStoredObject) {
     EXPECT_EQ(unstored, unstored);
     EXPECT_NE(unstored, copy);
     EXPECT_NE(unstored, a);
+}
+
+TEST_F(SharedObjects, UuidsMatchWhateverTheCaseOfTheStoredText) {
+    const auto id = *foundation::UUID::parse("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+    auto db = SharedDatabaseManager::openDatabase();
+    db.write([&] {
+        IdentityUser user;
+        user.uuid = id;
+        user.email = "first@example.com";
+        db.add(user);
+        ProgressStreakObject stage;
+        stage.sessionId = id;
+        db.add(stage);
+    });
+    for (const char* stored :
+         {"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", "0A1b2C3d-4E5f-4A6b-8C7d-9E0f1A2b3C4d"}) {
+        SCOPED_TRACE(stored);
+        // As another writer of the file would store them.
+        execSql(databaseFile(), std::string("UPDATE IdentityUser SET uuid = '") + stored +
+                                    "'; UPDATE ProgressStreakObject SET sessionId = '" + stored + "';");
+
+        ASSERT_TRUE(db.object<IdentityUser>(id));
+        EXPECT_EQ(db.object<IdentityUser>(id)->email, "first@example.com");
+        EXPECT_EQ(db.objects<ProgressStreakObject>().where(&ProgressStreakObject::sessionId, id).count(), 1u);
+
+        IdentityUser sameKey;
+        sameKey.uuid = id;
+        EXPECT_THROW(db.write([&] { db.add(sameKey); }), objectstore::Error) << "a duplicate by case only";
+        sameKey.email = "second@example.com";
+        db.write([&] { db.add(sameKey, objectstore::UpdatePolicy::modified); });
+        EXPECT_EQ(db.objects<IdentityUser>().count(), 1u);
+        EXPECT_EQ(db.object<IdentityUser>(id)->email, "second@example.com");
+        sameKey.email = "first@example.com";
+        db.write([&] { db.add(sameKey, objectstore::UpdatePolicy::modified); });
+    }
+    // Reading leaves the stored text as it is.
+    EXPECT_EQ(queryInt(databaseFile(),
+                       "SELECT sessionId = '0A1b2C3d-4E5f-4A6b-8C7d-9E0f1A2b3C4d' FROM ProgressStreakObject"),
+              1);
 }
 
 }  // namespace
