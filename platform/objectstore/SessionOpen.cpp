@@ -250,6 +250,15 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
                         std::to_string(want) + ", but it is open read-only",
                     impl.path);
     if (config.deleteIfMigrationNeeded && isFile) return Outcome::deleteAndStartOver;
+    // A file another program created in rollback-journal mode moves to WAL with its migration, the first
+    // change this program makes to it; opening a current file to read leaves its mode and bytes alone.
+    // Best effort: switching needs a moment without other connections, and the file works either way.
+    if (isFile) {
+        try {
+            setWalMode(c);
+        } catch (const Error&) {
+        }
+    }
     c.exec("PRAGMA foreign_keys = OFF");
     try {
         Transaction migrate(c, Transaction::Kind::write);
@@ -380,14 +389,6 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
         c.exec("PRAGMA foreign_keys = ON");
         const Outcome outcome = prepare(session, config, true);
         if (outcome == Outcome::ready) {
-            if (!config.readOnly) {
-                // Best effort for files another program created in rollback-journal mode: switching needs a
-                // moment without other connections, and the file is usable either way.
-                try {
-                    setWalMode(c);
-                } catch (const Error&) {
-                }
-            }
             compactIfAsked(c, config);
             if (auto key = verifiedKey(file, config.schemaVersion, print))
                 VerifiedFiles::shared().insert(*key);

@@ -13,6 +13,7 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/WordOfTheDayRepository.h"
+#include "ReriDaRerOzuZuzeziRorovodez/services/SHA256.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/CollectionObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/DefinitionObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/ProgressStreakObject.h"
@@ -461,6 +462,36 @@ TEST_F(BadSharedDataTest, ReadOnlyContainersAreReadAndLeftUntouched) {
         EXPECT_TRUE(protectedBytes() == before) << "the shared data was modified";
         EXPECT_FALSE(fs::exists(databaseFile().string() + "-wal"));
     }
+}
+
+TEST_F(BadSharedDataTest, ReadingARollbackJournalDatabaseLeavesItsBytesAndMode) {
+    // Written by another process, so that the requests below come to the file as a fresh extension does.
+    ASSERT_EQ(waitChild(startChild([this] {
+                  populate();
+                  (void)WidgetBundle_new{}.body();
+                  return 0;
+              })),
+              0);
+    checkpoint();
+    // As another program that keeps the default journal would leave the file.
+    execSql(databaseFile(), "PRAGMA journal_mode = DELETE");
+    const auto digest = [&] {
+        const std::string bytes = fileBytes(databaseFile());
+        return sha256(foundation::Data(bytes.begin(), bytes.end()));
+    };
+    const std::string before = digest();
+    // Header bytes 18 and 19 are 1 in rollback-journal mode and 2 in WAL mode, so equal digests also
+    // mean an unchanged mode.
+    ASSERT_EQ(fileBytes(databaseFile()).substr(18, 2), std::string("\x01\x01"));
+
+    const pid_t child = startChild([] {
+        const Answers answers = askEveryWidget();
+        for (const auto& p : answers.problems) std::fprintf(stderr, "%s\n", p.c_str());
+        return answers.problems.empty() && answers.renders == 11 ? 0 : 1;
+    });
+    EXPECT_EQ(waitChild(child), 0);
+    EXPECT_EQ(digest(), before) << "a widget request changed the database file";
+    EXPECT_FALSE(fs::exists(databaseFile().string() + "-wal"));
 }
 
 }  // namespace
