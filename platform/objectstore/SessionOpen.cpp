@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 
@@ -112,6 +113,65 @@ Header readHeader(const fs::path& file) {
     h.userVersion = (std::uint32_t{bytes[60]} << 24) | (std::uint32_t{bytes[61]} << 16) |
                     (std::uint32_t{bytes[62]} << 8) | std::uint32_t{bytes[63]};
     return h;
+}
+
+std::uint32_t headerVersion(const fs::path& file) {
+    try {
+        return readHeader(file).userVersion;
+    } catch (const Error&) {
+        return 0;
+    }
+}
+
+// A migration that failed; the file was left as it was.
+struct MigrationFailed : Error {
+    using Error::Error;
+};
+
+// Files whose migration failed in this process, with the error it gave, by what the outcome depends on:
+// the file's identity and state (device, inode, size, modification time of the file and of its log, stored
+// version) and the migration asked for (version, classes, the migration code). While none of that changes,
+// trying again would only fail again, after reading the whole file.
+class FailedMigrations {
+  public:
+    static FailedMigrations& shared() {
+        static FailedMigrations instance;
+        return instance;
+    }
+    std::optional<Error> find(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        const auto found = errors_.find(key);
+        if (found == errors_.end()) return std::nullopt;
+        return found->second;
+    }
+    void remember(const std::string& key, const Error& error) {
+        std::lock_guard lock(mutex_);
+        // Each entry is one file's state; a process that meets this many has no use for the old ones.
+        if (errors_.size() >= 64) errors_.clear();
+        errors_.insert_or_assign(key, error);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::string, Error> errors_;
+};
+
+std::string stateOf(const struct stat& st) {
+    return std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+           ':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::optional<std::string> failedMigrationKey(const fs::path& file, const Configuration& config,
+                                              const std::string& print) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string key = fs::absolute(file).lexically_normal().string() + '\n' + stateOf(st);
+    struct stat log {};
+    if (::stat((file.string() + "-wal").c_str(), &log) == 0) key += "\nlog " + stateOf(log);
+    key += "\nstored " + std::to_string(headerVersion(file)) + "\nwanted " +
+           std::to_string(config.schemaVersion) + '\n' + print;
+    if (config.migrationBlock) key += std::string("\nmigration ") + config.migrationBlock.target_type().name();
+    return key;
 }
 
 bool nonEmptyFile(const fs::path& p) {
@@ -270,7 +330,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
             runMigration(session, stored, version, config);
         } catch (const std::exception& e) {
             const auto* err = dynamic_cast<const Error*>(&e);
-            throw Error("migration from schema version " + std::to_string(version) + " to " +
+            throw MigrationFailed("migration from schema version " + std::to_string(version) + " to " +
                             std::to_string(want) + " failed, the file was left as it was: " + messageOf(e),
                         impl.path, err ? err->sqliteCode : 0);
         }
@@ -364,6 +424,9 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
         VerifiedFiles::shared().erase(*key);
     }
 
+    if (auto key = failedMigrationKey(file, config, print))
+        if (auto failed = FailedMigrations::shared().find(*key)) throw *failed;
+
     for (int attempt = 0;; ++attempt) {
         std::error_code ec;
         if (!fs::exists(file, ec)) {
@@ -387,7 +450,16 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
                         compiled, file, config.readOnly);
         Connection& c = *session->impl().connection;
         c.exec("PRAGMA foreign_keys = ON");
-        const Outcome outcome = prepare(session, config, true);
+        Outcome outcome = Outcome::startOver;
+        try {
+            outcome = prepare(session, config, true);
+        } catch (const MigrationFailed& failure) {
+            // Remembered as the file is once this connection has rolled back and closed.
+            session.reset();
+            if (auto key = failedMigrationKey(file, config, print))
+                FailedMigrations::shared().remember(*key, failure);
+            throw;
+        }
         if (outcome == Outcome::ready) {
             compactIfAsked(c, config);
             if (auto key = verifiedKey(file, config.schemaVersion, print))

@@ -346,6 +346,39 @@ TEST_F(MigrationTest, FailuresLeaveTheFileByteForByteAsItWas) {
     EXPECT_EQ(Database::open(version1()).objects<v1::Item>().count(), 4u);
 }
 
+TEST_F(MigrationTest, AFailedMigrationIsNotTriedAgainWhileTheFileIsUnchanged) {
+    writeVersion1();
+    int tries = 0;
+    const auto failing = version2([&](Migration& m, std::uint64_t) {
+        ++tries;
+        dedupe(m);
+        throw std::runtime_error("cannot convert");
+    });
+    const auto failure = [&] {
+        try {
+            Database::open(failing);
+        } catch (const Error& e) {
+            return std::string(e.what());
+        }
+        return std::string("opened");
+    };
+    const std::string first = failure();
+    EXPECT_NE(first.find("cannot convert"), std::string::npos) << first;
+    EXPECT_EQ(failure(), first);
+    EXPECT_EQ(failure(), first);
+    EXPECT_EQ(tries, 1) << "the unchanged file was migrated again";
+
+    // A change to the file makes the migration worth another try.
+    RawDb(file()).exec("UPDATE Item SET count = 5 WHERE name = 'c'");
+    EXPECT_EQ(failure(), first);
+    EXPECT_EQ(tries, 2);
+
+    // Another migration of the same unchanged file is its own attempt.
+    EXPECT_EQ(
+        Database::open(version2([](Migration& m, std::uint64_t) { dedupe(m); })).objects<v2::Item>().count(),
+        3u);
+}
+
 TEST_F(MigrationTest, NewerFileIsNeverModified) {
     {
         Configuration c = version2();
