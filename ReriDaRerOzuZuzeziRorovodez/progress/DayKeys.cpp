@@ -1,5 +1,6 @@
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -56,6 +57,10 @@ std::string shortDate(Date date) {
 }
 
 Date dateFromShortDate(std::string_view shortDate) {
+    // The formatter would also read other scripts' digits; keys are made of ASCII digits only.
+    if (shortDate.empty() || !std::all_of(shortDate.begin(), shortDate.end(),
+                                          [](char c) { return c >= '0' && c <= '9'; }))
+        return Clock::now();
     foundation::DateFormatter formatter;
     formatter.setDateFormat("yyyyMMdd");
     formatter.setLocale(Locale("en_US_POSIX"));

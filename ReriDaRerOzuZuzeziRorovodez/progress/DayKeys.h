@@ -16,8 +16,8 @@ namespace wotd {
 std::string shortDate(foundation::Date date);
 
 // The first instant of the day `shortDate` names, in the device's current zone (01:00 on a day whose
-// midnight a clock change skips). A text that does not parse as "yyyyMMdd" (empty, separators, 30 February)
-// gives the current instant (foundation::Clock::now()); no error is reported.
+// midnight a clock change skips). A text that does not parse as "yyyyMMdd" (empty, separators, 30 February,
+// digits other than ASCII) gives the current instant (foundation::Clock::now()); no error is reported.
 foundation::Date dateFromShortDate(std::string_view shortDate);
 
 // The current instant, taken through its calendar fields in the zone "UTC" and back.

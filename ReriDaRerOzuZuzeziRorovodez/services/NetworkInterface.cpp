@@ -1,5 +1,6 @@
 #include "ReriDaRerOzuZuzeziRorovodez/services/NetworkInterface.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -17,16 +18,6 @@ namespace {
 struct IfAddrsDeleter {
     void operator()(ifaddrs* list) const { freeifaddrs(list); }
 };
-
-bool isRoutable(const sockaddr* address) {
-    if (!address) return false;
-    if (address->sa_family == AF_INET) return true;
-    if (address->sa_family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
-        return !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr) && !IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
-    }
-    return false;
-}
 
 bool isWirelessName(const std::string& name) {
     std::error_code ignored;
@@ -53,9 +44,23 @@ std::vector<NetworkInterface> networkInterfaces() {
         it->isUp = it->isUp || (entry->ifa_flags & IFF_UP);
         it->isRunning = it->isRunning || (entry->ifa_flags & IFF_RUNNING);
         it->isLoopback = it->isLoopback || (entry->ifa_flags & IFF_LOOPBACK);
-        it->hasRoutableAddress = it->hasRoutableAddress || isRoutable(entry->ifa_addr);
+        it->hasRoutableAddress = it->hasRoutableAddress || isRoutableAddress(entry->ifa_addr);
     }
     return interfaces;
+}
+
+bool isRoutableAddress(const sockaddr* address) {
+    if (!address) return false;
+    if (address->sa_family == AF_INET) {
+        // 169.254/16 is what a host gives itself when nothing answered its request for an address.
+        const auto host = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+        return (host >> 16) != 0xA9FE;
+    }
+    if (address->sa_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
+        return !IN6_IS_ADDR_LINKLOCAL(&v6->sin6_addr) && !IN6_IS_ADDR_LOOPBACK(&v6->sin6_addr);
+    }
+    return false;
 }
 
 bool isUsable(const NetworkInterface& interface) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/socket.h>
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct NetworkInterface {
     bool isRunning = false;  // the link is operational
     bool isLoopback = false;
     bool isWireless = false;
-    bool hasRoutableAddress = false;  // an IPv4 address, or an IPv6 address that is not link-local
+    bool hasRoutableAddress = false;  // see isRoutableAddress
 
     friend bool operator==(const NetworkInterface&, const NetworkInterface&) = default;
 };
@@ -25,6 +27,10 @@ enum class InterfaceKind { wifi, cellular };
 // The machine's interfaces, one entry per name with the facts of all its addresses merged. Empty when they
 // cannot be listed.
 std::vector<NetworkInterface> networkInterfaces();
+
+// Whether an interface address reaches beyond its link: an IPv4 address outside the self-assigned
+// 169.254/16, or an IPv6 address that is neither link-local nor loopback.
+bool isRoutableAddress(const sockaddr* address);
 
 // Up, running, not loopback, with a routable address.
 bool isUsable(const NetworkInterface& interface);

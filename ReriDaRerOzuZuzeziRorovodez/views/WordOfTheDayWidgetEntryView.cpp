@@ -221,17 +221,16 @@ ui::Element mediumLayout(const WotDEntry& entry, const WidgetWord& word, const u
         {stripWithBadge(entry, palette),
          ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
              .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading})});
-    const ui::Element content =
-        withLink(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 16}, {card, details}),
-                 DeepLink::todayMedium);
-    // The background goes around the framed and padded content: from 17.0 on that draws the same as
-    // around the bare content, and before 17.0 it is what lets the background reach the widget's edges.
-    return applyWidgetBackground(
-        content
+    // The link goes around the framed and padded content, so a tap anywhere on the widget opens it. The
+    // background goes around it too: from 17.0 on that draws the same as around the bare content, and
+    // before 17.0 it is what lets the background reach the widget's edges.
+    const ui::Element content = withLink(
+        ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 16}, {card, details})
             .flexibleFrame(
                 {.maxWidth = infinity, .maxHeight = infinity, .alignment = ui::Alignment::topLeading})
             .padding(ui::Edges::all, 16),
-        backgroundOf(word, environment), environment);
+        DeepLink::todayMedium);
+    return applyWidgetBackground(content, backgroundOf(word, environment), environment);
 }
 
 // The footer card at `position` (0 = leftmost): words[4] to words[1], opening cardFeedUrl[3] to
@@ -292,13 +291,14 @@ ui::Element largeLayout(const WotDEntry& entry, const WidgetWord& word, const ui
             NetworkStateCardImage{.word = word, .cornerRadius = 8, .withSpacer = false, .firstWord = true}
                 .body(environment)
                 .flexibleFrame({.maxWidth = size.width * 0.28, .alignment = ui::Alignment::topLeading});
-        const ui::Element today =
-            withLink(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 16}, {card, details}),
-                     DeepLink::todayLarge)
+        // The link covers the whole upper part, its 35-point bands included.
+        const ui::Element today = withLink(
+            ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 16}, {card, details})
                 .flexibleFrame(
                     {.maxWidth = infinity, .maxHeight = infinity, .alignment = ui::Alignment::leading})
                 .padding(ui::Edges::horizontal, 16)
-                .padding(ui::Edges::vertical, 35);
+                .padding(ui::Edges::vertical, 35),
+            DeepLink::todayLarge);
         return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
                           {today, cardFooter(entry, environment)})
             .flexibleFrame(

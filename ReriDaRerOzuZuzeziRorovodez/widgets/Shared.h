@@ -25,8 +25,8 @@ struct Shared {
     };
 
     // The suite, created on first use exactly once per process (thread-safe) and never destroyed.
-    // Its file lives in the group container under the container root in effect at the first read or
-    // write through it; changing the root later does not move it.
+    // Its file lives in the group container under the container root in effect at each read or write:
+    // after the root changes, the next access opens the file under the new root.
     static foundation::UserDefaults& suite();
 
     // The payload under Keys::todayWordWidget; nullopt when the key holds no bytes, the bytes do not

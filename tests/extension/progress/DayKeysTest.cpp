@@ -60,6 +60,10 @@ TEST(DayKeys, DateFromShortDateIsTheStartOfThatDayOrNow) {
         {"Europe/Berlin", "", "now"},
         {"Europe/Berlin", "20240230", "now"},
         {"Europe/Berlin", "tomorrow", "now"},
+        // Keys are ASCII digits only: other scripts' digits are not a day.
+        {"Europe/Berlin", "\u0662\u0660\u0662\u0664\u0660\u0663\u0660\u0665", "now"},
+        {"Europe/Berlin", "\uff12\uff10\uff12\uff14\uff10\uff13\uff10\uff15", "now"},
+        {"Europe/Berlin", "2024\u0660305", "now"},
     };
     for (const auto& c : cases) {
         env.setZone(zone(c.zone));

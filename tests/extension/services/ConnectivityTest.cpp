@@ -1,4 +1,6 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +29,30 @@ NetworkInterface interface(std::string name, bool up, bool running, bool loopbac
                             .isLoopback = loopback,
                             .isWireless = wireless,
                             .hasRoutableAddress = address};
+}
+
+TEST(InternetConnectionManagerTest, SelfAssignedAndLinkLocalAddressesDoNotReachAnyNetwork) {
+    const struct {
+        const char* address;
+        bool routable;
+    } cases[] = {
+        {"192.168.1.20", true}, {"10.0.0.1", true},     {"169.253.255.255", true},
+        {"169.255.0.1", true},  {"169.254.0.1", false}, {"169.254.255.254", false},
+        {"2001:db8::1", true},  {"fe80::1", false},     {"::1", false},
+    };
+    for (const auto& c : cases) {
+        sockaddr_storage storage{};
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+        if (inet_pton(AF_INET, c.address, &v4->sin_addr) == 1) {
+            v4->sin_family = AF_INET;
+        } else {
+            ASSERT_EQ(inet_pton(AF_INET6, c.address, &v6->sin6_addr), 1) << c.address;
+            v6->sin6_family = AF_INET6;
+        }
+        EXPECT_EQ(isRoutableAddress(reinterpret_cast<const sockaddr*>(&storage)), c.routable) << c.address;
+    }
+    EXPECT_FALSE(isRoutableAddress(nullptr));
 }
 
 TEST(InternetConnectionManagerTest, ReachableOnlyThroughAnUpRunningNonLoopbackInterfaceWithAnAddress) {

@@ -476,20 +476,29 @@ TEST_F(WordOfTheDayView, WidgetURLAndLinkAreasPerFamily) {
     struct Case {
         WidgetFamily family;
         std::optional<std::string> widgetURL;
-        std::string atCentre;
+        std::string link;
+        // Points that open `link`: the medium link covers the whole padded content, the large one the
+        // whole upper part, its 35-point bands included (the footer starts 126 points above the bottom).
+        std::vector<ui::Point> inside;
     };
     const std::vector<Case> cases = {
-        {WidgetFamily::systemSmall, "widget:///today_s", "widget:///today_s"},
-        {WidgetFamily::systemMedium, std::nullopt, "widget:///today_m"},
-        {WidgetFamily::systemLarge, std::nullopt, "widget:///today_l"},
+        {WidgetFamily::systemSmall, "widget:///today_s", "widget:///today_s", {{85, 85}}},
+        {WidgetFamily::systemMedium,
+         std::nullopt,
+         "widget:///today_m",
+         {{182, 85}, {5, 5}, {359, 5}, {5, 165}, {359, 165}, {182, 8}}},
+        {WidgetFamily::systemLarge,
+         std::nullopt,
+         "widget:///today_l",
+         {{182, 120}, {5, 5}, {359, 5}, {182, 20}, {182, 250}, {5, 250}, {359, 250}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(widgethost::name(c.family));
         const auto root = draw(entry(), c.family);
         EXPECT_EQ(ui::widgetURL(root), c.widgetURL);
-        const ui::Size size = environment(c.family).size;
-        const double y = c.family == WidgetFamily::systemLarge ? 120 : size.height / 2;
-        EXPECT_EQ(ui::urlAt(root, {size.width / 2, y}), c.atCentre);
+        for (const auto& point : c.inside)
+            EXPECT_EQ(ui::urlAt(root, point), c.link) << "at " << point.x << "," << point.y << "\n"
+                                                      << ui::describe(root);
     }
 }
 
