@@ -212,7 +212,7 @@ TEST_F(ExtensionProtocol, RenderDrawsTheAnsweredEntryAndGivesItsLinkAreas) {
         return answer.empty() ? std::string() : answer[0];
     };
     EXPECT_EQ(large["widgetURL"].is_null() ? "none" : large["widgetURL"].get<std::string>(),
-              tap("WordOfTheDayWidget", "systemLarge", 0.5, 0.5));
+              tap("WordOfTheDayWidget", "systemLarge", 2, 379));  // the footer's edge, outside every link
     for (const json& link : large["links"]) {
         const json& rect = link["rect"];
         EXPECT_GT(rect["width"].get<double>(), 0) << link.dump();
