@@ -362,6 +362,7 @@ void seedDatabase(foundation::Date now, bool replace) {
             word.id = i + 1;
             word.wotDId = 7000 + i;
             word.definition = sample.definition;
+            word.vibe = sample.example;  // the example line the large classic widget shows
             word.audioUrl = "https://audio.example.com/words/" + word.lemma + ".mp3";
             word.illustrationUrl = sampleIllustrationURL(word.lemma, "large");
             word.definitionId = 9000 + i;

@@ -119,6 +119,7 @@ TEST_F(WidgetHostCli, SeedWritesAnIllustrationPerWordAndTodaysWordInTheDeviceZon
     EXPECT_EQ(dto->lemma, host::sampleWords().back().lemma);
     EXPECT_EQ(dto->shortDate, "20260302");
     EXPECT_EQ(dto->illustrationUrl, host::sampleIllustrationURL(dto->lemma));
+    EXPECT_EQ(dto->vibe, host::sampleWords().back().example) << "the large classic widget's example line";
     EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "auto_confetti\n");
 }
 
