@@ -48,6 +48,35 @@ std::optional<double> finite(std::optional<double> value) {
     return std::nullopt;
 }
 
+// The byte offset in the layout's text where its ellipsis stands in for the cut text, if it has one.
+std::optional<std::size_t> ellipsisOffset(PangoLayout* layout) {
+    if (!pango_layout_is_ellipsized(layout)) return std::nullopt;
+    for (GSList* line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+        for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run; run = run->next) {
+            const PangoItem* item = static_cast<PangoGlyphItem*>(run->data)->item;
+            if (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                return static_cast<std::size_t>(item->offset);
+        }
+    }
+    return std::nullopt;
+}
+
+// The runs cut to their first `length` bytes with "…" after them, in the style of the run it follows.
+TextParagraph cutWithEllipsis(const TextParagraph& paragraph, std::size_t length) {
+    TextParagraph cut = paragraph;
+    cut.runs.clear();
+    std::size_t at = 0;
+    for (const auto& run : paragraph.runs) {
+        if (at >= length && !cut.runs.empty()) break;
+        ResolvedTextRun kept = run;
+        kept.text = run.text.substr(0, std::min(run.text.size(), length - std::min(length, at)));
+        at += run.text.size();
+        cut.runs.push_back(std::move(kept));
+    }
+    if (!cut.runs.empty()) cut.runs.back().text += "\u2026";
+    return cut;
+}
+
 PangoRectangle logicalExtents(PangoLayout* layout) {
     PangoRectangle logical{};
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -175,6 +204,18 @@ PangoText::LayoutPtr PangoText::makeLayout(const TextParagraph& paragraph, doubl
     if (maxLines) {
         pango_layout_set_height(layout.get(), -std::max(1, *maxLines));
         pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+        // The ellipsis follows the last kept character, never a space: when the cut falls after spaces,
+        // the text is laid out again without them, which is narrower and so keeps the same lines.
+        if (const auto cut = ellipsisOffset(layout.get())) {
+            std::size_t keep = std::min(*cut, text.size());
+            while (keep > 0) {
+                const char* previous = g_utf8_find_prev_char(text.data(), text.data() + keep);
+                if (!previous || !g_unichar_isspace(g_utf8_get_char(previous))) break;
+                keep = static_cast<std::size_t>(previous - text.data());
+            }
+            if (keep != *cut)
+                return makeLayout(cutWithEllipsis(paragraph, keep), scale, wrapWidth, maxLines, wordWrapOnly);
+        }
     }
     return layout;
 }
@@ -244,6 +285,27 @@ TextMeasurement PangoText::measure(const TextParagraph& paragraph, ProposedSize 
     result.lineCount = pango_layout_get_line_count(layout.get());
     result.truncated = truncated;
     return result;
+}
+
+std::string PangoText::shownText(const TextParagraph& paragraph, const TextMeasurement& measurement) const {
+    if (isEmpty(paragraph)) return {};
+    std::lock_guard lock(mutex_);
+    auto layout =
+        makeLayout(paragraph, measurement.scale, measurement.wrapWidth, measurement.maxLines, false);
+    const std::string_view text = pango_layout_get_text(layout.get());
+    std::string shown;
+    for (GSList* line = pango_layout_get_lines_readonly(layout.get()); line; line = line->next) {
+        if (line != pango_layout_get_lines_readonly(layout.get())) shown += '\n';
+        for (GSList* run = static_cast<PangoLayoutLine*>(line->data)->runs; run; run = run->next) {
+            const PangoItem* item = static_cast<PangoGlyphItem*>(run->data)->item;
+            if (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                shown += "\u2026";
+            else
+                shown += text.substr(static_cast<std::size_t>(item->offset),
+                                     static_cast<std::size_t>(item->length));
+        }
+    }
+    return shown;
 }
 
 void PangoText::draw(cairo_t* cr, const TextParagraph& paragraph, const TextMeasurement& measurement,

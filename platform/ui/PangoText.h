@@ -37,6 +37,10 @@ class PangoText final : public TextMeasurer {
     void draw(cairo_t* cr, const TextParagraph& paragraph, const TextMeasurement& measurement,
               Point origin) const;
 
+    // The text of the lines `measurement` describes as they are drawn: lines joined by "\n", an ellipsis
+    // where text was cut.
+    std::string shownText(const TextParagraph& paragraph, const TextMeasurement& measurement) const;
+
     // The family fontconfig actually chose for a font (for checks that the shipped faces load).
     std::string resolvedFamily(const Font& font, bool italic = false) const;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/ui/Assets.h"
 
 namespace ui {
@@ -61,6 +64,29 @@ TEST(PangoText, LineLimitCutsTheText) {
     EXPECT_EQ(m.lineCount, 2);
     EXPECT_EQ(m.maxLines, 2);
     EXPECT_LE(m.size.width, 150);
+}
+
+TEST(PangoText, TheEllipsisNeverFollowsASpace) {
+    // Every width cuts somewhere else; some cuts fall right after a space between words.
+    int cutAfterWords = 0;
+    for (const int lines : {1, 2}) {
+        for (double width = 40; width <= 220; width += 0.5) {
+            TextParagraph p = paragraph("support for every word  and then  some more  words");
+            p.lineLimit = lines;
+            const TextMeasurement m = text().measure(p, {width, std::nullopt});
+            if (!m.truncated) continue;
+            const std::string shown = text().shownText(p, m);
+            ASSERT_GE(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << width << ": " << shown;
+            const std::string before = shown.substr(0, shown.size() - 3);
+            EXPECT_TRUE(before.empty() || !std::isspace(static_cast<unsigned char>(before.back())))
+                << lines << " lines at " << width << " points: \"" << shown << "\"";
+            EXPECT_LE(m.size.width, width + 0.01);
+            EXPECT_EQ(m.lineCount, lines) << width;
+            cutAfterWords += shown.find(' ') != std::string::npos;
+        }
+    }
+    EXPECT_GT(cutAfterWords, 0) << "no width kept a whole word before the cut";
 }
 
 TEST(PangoText, ShrinksBeforeTruncating) {
