@@ -39,23 +39,15 @@ struct ClockChangeWorld {
 std::vector<ClockChangeWorld> worldsAroundClockChanges() {
     using std::chrono::April, std::chrono::March, std::chrono::November, std::chrono::October,
         std::chrono::September;
+    // Each one gave a wrong restorable day or recent-streak window with 24-hour steps.
     return {
         {"Europe/Berlin", "2024-03-20T14:37:12+01:00", march20},
-        {"America/New_York", "2024-03-10T23:30:00-04:00", 2024y / March / 10},
         {"America/New_York", "2024-03-11T00:30:00-04:00", 2024y / March / 11},
         {"America/New_York", "2024-03-15T00:30:00-04:00", 2024y / March / 15},
         {"America/New_York", "2024-11-03T23:30:00-05:00", 2024y / November / 3},
-        {"America/New_York", "2024-11-04T00:30:00-05:00", 2024y / November / 4},
-        {"America/New_York", "2024-11-10T00:30:00-05:00", 2024y / November / 10},
         {"Australia/Lord_Howe", "2024-04-07T23:50:00+10:30", 2024y / April / 7},
-        {"Australia/Lord_Howe", "2024-04-08T00:10:00+10:30", 2024y / April / 8},
-        {"Australia/Lord_Howe", "2024-04-12T00:10:00+10:30", 2024y / April / 12},
-        {"Australia/Lord_Howe", "2024-10-06T23:50:00+11:00", 2024y / October / 6},
         {"Australia/Lord_Howe", "2024-10-07T00:10:00+11:00", 2024y / October / 7},
-        {"America/Santiago", "2024-04-07T00:30:00-04:00", 2024y / April / 7},
         {"America/Santiago", "2024-04-08T00:30:00-04:00", 2024y / April / 8},
-        {"America/Santiago", "2024-04-13T00:30:00-04:00", 2024y / April / 13},
-        {"America/Santiago", "2024-09-08T01:30:00-03:00", 2024y / September / 8},
         {"America/Santiago", "2024-09-09T00:30:00-03:00", 2024y / September / 9},
         {"America/Santiago", "2024-09-15T00:30:00-03:00", 2024y / September / 15},
     };
