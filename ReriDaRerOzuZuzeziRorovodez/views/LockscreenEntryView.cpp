@@ -1,5 +1,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenEntryView.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/AccessibilityLabels.h"
+
 #include <optional>
 
 #include "ReriDaRerOzuZuzeziRorovodez/views/DeepLinks.h"
@@ -46,7 +48,9 @@ ui::Element rectangular(const WotDWidgetDTO& word, const RectangularOptions& opt
 
     const ui::Element content =
         ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0}, {title, definition})
-            .offset(0, -2);
+            .offset(0, -2)
+            .accessibilityLabel(
+                wordLabel(lockscreenTitleText(word), word.partOfSpeech, lockscreenDefinitionText(word)));
     return applyWidgetBackground(withWidgetURL(content, options.widgetURL), PlatformColors::clear(),
                                  environment);
 }

@@ -1,5 +1,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/views/WordInfoView.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/AccessibilityLabels.h"
+
 #include "ReriDaRerOzuZuzeziRorovodez/views/DesignTokens.h"
 
 namespace wotd {
@@ -43,9 +45,12 @@ ui::Element WordInfoViewExtended::body() const {
                             .lineSpacing(5)
                             .offset(0, 4));
     }
+    std::string label = wordLabel(lemma, partOfSpeech, meaning);
+    if (vibe && !vibe->empty()) label += ". Example: " + *vibe;
     return ui::VStack({.alignment = HorizontalAlignment::leading, .spacing = small ? 2.0 : 4.0},
                       std::move(lines))
-        .padding(Edges::horizontal, 16);
+        .padding(Edges::horizontal, 16)
+        .accessibilityLabel(std::move(label));
 }
 
 ui::Element WordInfoView::body() const {
@@ -65,7 +70,8 @@ ui::Element WordInfoView::body() const {
                            .multilineTextAlignment(TextAlignment::leading)
                            .lineLimit(4)
                            .lineSpacing(4)})
-        .padding(Edges::horizontal, 16);
+        .padding(Edges::horizontal, 16)
+        .accessibilityLabel(wordLabel(lemma, partOfSpeech, meaning));
 }
 
 }  // namespace wotd

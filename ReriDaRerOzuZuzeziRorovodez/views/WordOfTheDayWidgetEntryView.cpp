@@ -9,6 +9,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/ProgressStreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/AccessibilityLabels.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/DeepLinks.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/DesignTokens.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/HintIcon.h"
@@ -84,8 +85,8 @@ ui::Element streakBadge(const WotDEntry& entry, const Palette& palette, BadgeMet
                                   .foregroundColor(palette.primary)
                                   .lineLimit(1)
                                   .minimumScaleFactor(0.5);
-    return ui::VStack({.alignment = streakBadgeAlignment(entry.userStreakCount), .spacing = 4},
-                      {fire, count});
+    return ui::VStack({.alignment = streakBadgeAlignment(entry.userStreakCount), .spacing = 4}, {fire, count})
+        .accessibilityLabel(streakLabel(entry.userStreakCount));
 }
 
 ui::Element indicatorElement(DayIndicator indicator) {
@@ -113,13 +114,16 @@ ui::Element indicatorElement(DayIndicator indicator) {
     return ui::EmptyView();
 }
 
+DayIndicator indicatorOf(const WeekDayStreak& cell, const StripContext& context) {
+    return dayIndicator(cell, context.firstStreakShortDate, context.today, readIsDayRestorable);
+}
+
 ui::Element dayCell(const WeekDayStreak& cell, const StripContext& context, const Palette& palette) {
     const ui::Element letter = ui::Text::verbatim(cell.weekday)
                                    .font(systemFont(12, ui::FontWeight::semibold))
                                    .foregroundColor(palette.primary)
                                    .frame({.width = 16, .height = 16});
-    const DayIndicator indicator =
-        dayIndicator(cell, context.firstStreakShortDate, context.today, readIsDayRestorable);
+    const DayIndicator indicator = indicatorOf(cell, context);
     return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 4},
                       {letter, indicatorElement(indicator).frame({.width = 16, .height = 16})});
 }
@@ -129,13 +133,16 @@ ui::Element dayCell(const WeekDayStreak& cell, const StripContext& context, cons
 ui::Element weekStrip(const WotDEntry& entry, const Palette& palette) {
     const StripContext context{readFirstStreakShortDate(), shortDate(foundation::Clock::now())};
     std::vector<ui::Element> cells;
+    std::vector<std::pair<std::string, DayIndicator>> spoken;
     std::set<std::string> drawn;
     for (const WeekDayStreak& cell : entry.streakGrid) {
         if (!drawn.insert(cell.shortDate).second) continue;
         cells.push_back(dayCell(cell, context, palette));
+        spoken.emplace_back(cell.shortDate, indicatorOf(cell, context));
     }
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 4}, std::move(cells))
-        .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading});
+        .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading})
+        .accessibilityLabel(weekLabel(spoken));
 }
 
 ui::Element stripWithBadge(const WotDEntry& entry, const Palette& palette) {
@@ -175,10 +182,12 @@ ui::Element smallLayout(const WotDEntry& entry, const WidgetWord& word, const ui
                                     .font(systemFont(15, ui::FontWeight::semibold))
                                     .foregroundColor(palette.secondary);
     // Without any word there is nothing to write, not even the separator.
-    const ui::Element text = entry.words.empty() ? ui::EmptyView()
-                                                 : (lemmaRun + abbreviationRun + meaningRun)
-                                                       .lineLimit(2)
-                                                       .multilineTextAlignment(ui::TextAlignment::leading);
+    const ui::Element text =
+        entry.words.empty() ? ui::EmptyView()
+                            : (lemmaRun + abbreviationRun + meaningRun)
+                                  .lineLimit(2)
+                                  .multilineTextAlignment(ui::TextAlignment::leading)
+                                  .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning));
 
     const ui::Element content = ui::ZStack(
         {.alignment = ui::Alignment::center},
@@ -220,7 +229,8 @@ ui::Element mediumLayout(const WotDEntry& entry, const WidgetWord& word, const u
         {.alignment = ui::HorizontalAlignment::center, .spacing = 16},
         {stripWithBadge(entry, palette),
          ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
-             .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading})});
+             .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading})
+             .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning))});
     // The link goes around the framed and padded content, so a tap anywhere on the widget opens it. The
     // background goes around it too: from 17.0 on that draws the same as around the bare content, and
     // before 17.0 it is what lets the background reach the widget's edges.
@@ -245,8 +255,13 @@ ui::Element footerCard(const WotDEntry& entry, std::size_t position, const ui::E
             .word = entry.words[wordIndex], .cornerRadius = 6, .withSpacer = false, .firstWord = false}
             .body(environment)
             .padding(ui::Edges::horizontal, 4);
-    if (linkIndex >= entry.cardFeedUrl.size()) return card;
-    return withLink(card, entry.cardFeedUrl[linkIndex]);
+    const WidgetWord& word = entry.words[wordIndex];
+    // A covered card says only what it is; an opened one names its word.
+    const ui::Element labelled = card.accessibilityLabel(
+        word.isOpened ? "Earlier word: " + wordLabel(word.lemma, word.partOfSpeech, word.meaning)
+                      : std::string("Earlier word, not opened yet"));
+    if (linkIndex >= entry.cardFeedUrl.size()) return labelled;
+    return withLink(labelled, entry.cardFeedUrl[linkIndex]);
 }
 
 ui::Element cardFooter(const WotDEntry& entry, const ui::Environment& environment) {
@@ -282,7 +297,8 @@ ui::Element largeLayout(const WotDEntry& entry, const WidgetWord& word, const ui
         ui::VStack(
             {.alignment = ui::HorizontalAlignment::center},
             {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
-                 .padding(ui::Edges::vertical, 9),
+                 .padding(ui::Edges::vertical, 9)
+                 .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning)),
              ui::Spacer(), stripWithBadge(entry, palette)})
             .flexibleFrame({.maxHeight = infinity});
 

@@ -135,6 +135,9 @@ Element Element::link(std::string url) const {
 Element Element::widgetURL(std::string url) const {
     return wrap(node::WidgetURL{std::move(url)});
 }
+Element Element::accessibilityLabel(std::string label) const {
+    return wrap(node::AccessibilityLabel{std::move(label)});
+}
 Element Element::preferredColorScheme(ColorScheme scheme) const {
     return wrap(node::PreferredColorScheme{scheme});
 }

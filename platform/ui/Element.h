@@ -224,6 +224,9 @@ struct Link {
 struct WidgetURL {
     std::string url;
 };
+struct AccessibilityLabel {
+    std::string label;
+};
 struct PreferredColorScheme {
     ColorScheme scheme = ColorScheme::light;
 };
@@ -244,8 +247,8 @@ struct Style {
 
 using Payload = std::variant<Empty, Stack, Spacer, Text, Image, ColorFill, ShapeFill, GeometryReader, Group,
                              Divider, Frame, FlexibleFrame, Padding, Opacity, Offset, Background, Overlay,
-                             ClipShape, ContentShape, Blend, Blur, Link, WidgetURL, PreferredColorScheme,
-                             ContainerBackground, IgnoresSafeArea, AspectRatio, Style>;
+                             ClipShape, ContentShape, Blend, Blur, Link, WidgetURL, AccessibilityLabel,
+                             PreferredColorScheme, ContainerBackground, IgnoresSafeArea, AspectRatio, Style>;
 
 struct Node {
     Payload payload;
@@ -297,6 +300,8 @@ class Element {
     // Widget behaviour.
     Element link(std::string url) const;
     Element widgetURL(std::string url) const;
+    // What a screen reader says for this element and everything inside it, which it reads as one.
+    Element accessibilityLabel(std::string label) const;
     Element preferredColorScheme(ColorScheme scheme) const;
     Element containerBackground(Element background, Alignment alignment = Alignment::center) const;
 

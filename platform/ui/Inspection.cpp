@@ -167,6 +167,7 @@ Json toJson(const LayoutNode& n) {
     if (n.blurRadius) j["blur"] = Json{{"radius", rounded(*n.blurRadius)}, {"opaque", n.blurOpaque}};
     if (n.linkURL) j["link"] = *n.linkURL;
     if (n.widgetURL) j["widgetURL"] = *n.widgetURL;
+    if (n.accessibilityLabel) j["accessibilityLabel"] = *n.accessibilityLabel;
     if (n.colorScheme) j["colorScheme"] = *n.colorScheme == ColorScheme::dark ? "dark" : "light";
     if (n.padding) {
         j["padding"] = Json{{"top", rounded(n.padding->top)},
@@ -204,6 +205,7 @@ void describeInto(const LayoutNode& n, int depth, std::ostringstream& out) {
     if (n.fill && n.fill->token) out << " color=" << *n.fill->token;
     if (n.linkURL) out << " link=" << *n.linkURL;
     if (n.widgetURL) out << " widgetURL=" << *n.widgetURL;
+    if (n.accessibilityLabel) out << " label=\"" << *n.accessibilityLabel << '"';
     out << '\n';
     for (const auto& c : n.children) describeInto(c, depth + 1, out);
 }
@@ -213,6 +215,16 @@ std::string describe(const LayoutNode& node) {
     std::ostringstream out;
     describeInto(node, 0, out);
     return out.str();
+}
+
+std::vector<std::string> accessibilityLabels(const LayoutNode& root) {
+    std::vector<std::string> labels;
+    const auto visit = [&](const auto& self, const LayoutNode& n) -> void {
+        if (n.accessibilityLabel) labels.push_back(*n.accessibilityLabel);
+        for (const auto& child : n.children) self(self, child);
+    };
+    visit(visit, root);
+    return labels;
 }
 
 }  // namespace ui

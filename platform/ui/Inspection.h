@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Layout.h"
 
@@ -16,5 +17,9 @@ nlohmann::ordered_json toJson(const LayoutNode& node);
 
 // A compact indented text dump, one node per line: type, frame, and the main attribute.
 std::string describe(const LayoutNode& node);
+
+// The accessibility labels of the tree in reading order (pre-order, front to back as laid out): what a
+// screen reader would read, one entry per labelled element.
+std::vector<std::string> accessibilityLabels(const LayoutNode& root);
 
 }  // namespace ui

@@ -250,9 +250,8 @@ Box::Box(Element element, Inherited inherited, Context& context)
             },
             [&](const OneOf<node::Frame, node::FlexibleFrame, node::Padding, node::Opacity, node::Offset,
                             node::ClipShape, node::ContentShape, node::Blend, node::Blur, node::Link,
-                            node::WidgetURL, node::IgnoresSafeArea, node::AspectRatio> auto&) {
-                adoptModified(inherited_);
-            },
+                            node::WidgetURL, node::AccessibilityLabel, node::IgnoresSafeArea,
+                            node::AspectRatio> auto&) { adoptModified(inherited_); },
         },
         n.payload);
 }
@@ -475,8 +474,8 @@ Size Box::compute(ProposedSize p) {
             [&](const node::AspectRatio& aspect) { return child().size(aspectProposal(aspect, p)); },
             [&](const OneOf<node::Opacity, node::Offset, node::Background, node::Overlay, node::ClipShape,
                             node::ContentShape, node::Blend, node::Blur, node::Link, node::WidgetURL,
-                            node::PreferredColorScheme, node::ContainerBackground, node::IgnoresSafeArea,
-                            node::Style> auto&) { return child().size(p); },
+                            node::AccessibilityLabel, node::PreferredColorScheme, node::ContainerBackground,
+                            node::IgnoresSafeArea, node::Style> auto&) { return child().size(p); },
         },
         element_.node().payload);
 }
@@ -755,6 +754,9 @@ LayoutNode Box::place(Rect rect, ProposedSize proposal) {
             [&](const node::Link& link) { return recording("Link", &LayoutNode::linkURL, link.url); },
             [&](const node::WidgetURL& url) {
                 return recording("WidgetURL", &LayoutNode::widgetURL, url.url);
+            },
+            [&](const node::AccessibilityLabel& label) {
+                return recording("AccessibilityLabel", &LayoutNode::accessibilityLabel, label.label);
             },
             [&](const node::PreferredColorScheme& scheme) {
                 return recording("PreferredColorScheme", &LayoutNode::colorScheme, scheme.scheme);

@@ -55,8 +55,9 @@ struct LayoutNode {
     std::string type;  // "VStack", "HStack", "ZStack", "Text", "Image", "Color", "Shape", "Spacer",
                        // "Frame", "FlexibleFrame", "Padding", "Opacity", "Offset", "Background",
                        // "Overlay", "ClipShape", "ContentShape", "BlendMode", "Blur", "Link",
-                       // "WidgetURL", "PreferredColorScheme", "ContainerBackground", "IgnoresSafeArea",
-                       // "AspectRatio", "TextStyle", "GeometryReader", "Group", "Divider", "Empty", "Widget"
+                       // "WidgetURL", "AccessibilityLabel", "PreferredColorScheme", "ContainerBackground",
+                       // "IgnoresSafeArea", "AspectRatio", "TextStyle", "GeometryReader", "Group", "Divider",
+                       // "Empty", "Widget"
     Rect frame;
     std::string role;  // "background", "overlay", "containerBackground", or empty
 
@@ -74,6 +75,7 @@ struct LayoutNode {
     bool blurOpaque = false;
     std::optional<std::string> linkURL;
     std::optional<std::string> widgetURL;
+    std::optional<std::string> accessibilityLabel;
     std::optional<ColorScheme> colorScheme;  // PreferredColorScheme nodes, and the Widget root
     std::optional<EdgeInsets> padding;
     std::optional<Edges> ignoredSafeAreaEdges;

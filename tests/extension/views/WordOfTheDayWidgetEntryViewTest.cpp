@@ -502,6 +502,28 @@ TEST_F(WordOfTheDayView, WidgetURLAndLinkAreasPerFamily) {
     }
 }
 
+TEST_F(WordOfTheDayView, ScreenReaderLabelsInReadingOrder) {
+    const std::string word = "halcyon, adjective: calm and peaceful";
+    const std::string week =
+        "This week: Sunday; Monday; Tuesday; Wednesday; Thursday; Friday; Saturday";  // no streak yet
+    const std::string covered = "Earlier word, not opened yet";
+    const struct {
+        WidgetFamily family;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {WidgetFamily::systemSmall, {"3-day streak", word}},
+        {WidgetFamily::systemMedium, {week, "3-day streak", word}},
+        {WidgetFamily::systemLarge, {word, week, "3-day streak", covered, covered, covered, covered}},
+    };
+    for (const auto& c : cases) {
+        const auto root = draw(entry(), c.family);
+        EXPECT_EQ(ui::accessibilityLabels(root), c.labels) << widgethost::name(c.family) << "\n"
+                                                           << ui::describe(root);
+    }
+    const auto opened = draw(entry(true, 1), WidgetFamily::systemLarge);
+    EXPECT_EQ(ui::accessibilityLabels(opened)[2], "1-day streak");
+}
+
 TEST_F(WordOfTheDayView, SmallFamilyKeepsTheLightScheme) {
     for (const auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         EXPECT_EQ(draw(entry(), WidgetFamily::systemSmall, scheme).colorScheme, ui::ColorScheme::light);
