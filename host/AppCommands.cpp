@@ -33,6 +33,7 @@
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/RasterImage.h"
 
 namespace host {
@@ -216,13 +217,23 @@ void storeImage(const std::string& urlText, const foundation::Data& bytes) {
     writeFileAtomically(imageContainer() / *name, bytes);
 }
 
+// Whether the shared preference suite has a file, found without creating anything on the way (reading
+// commands leave a root without data as it was).
+bool preferencesExist() {
+    const auto root = foundation::AppGroups::root();
+    std::error_code ec;
+    if (!root || !std::filesystem::is_directory(*root / wotd::Shared::suiteName, ec)) return false;
+    const auto file = foundation::UserDefaults::fileURL(wotd::Shared::suiteName);  // the container exists
+    return file && std::filesystem::exists(*file, ec);
+}
+
 int prefCommand(const std::vector<std::string>& arguments, std::ostream& out) {
     if (arguments.size() < 2) throw UsageError{"usage: app pref set KEY VALUE-OPTION | app pref get KEY"};
     const std::string& key = arguments[1];
     if (key.empty()) throw UsageError{"app pref: empty KEY"};
     if (arguments[0] == "get") {
         if (arguments.size() != 2) throw UsageError{"app pref get: unexpected argument " + arguments[2]};
-        const auto value = wotd::Shared::suite().object(key);
+        const auto value = preferencesExist() ? wotd::Shared::suite().object(key) : std::nullopt;
         if (!value) throw UsageError{"app pref get: no value for " + key};
         std::visit(
             [&out](const auto& v) {

@@ -1,12 +1,16 @@
 #include "host/Host.h"
 
+#include <stdlib.h>
+
 #include <exception>
+#include <filesystem>
 #include <map>
 
 #include "host/AppCommands.h"
 #include "host/Options.h"
 #include "host/RunLoop.h"
 #include "host/WidgetCommands.h"
+#include "platform/ui/Assets.h"
 
 namespace host {
 
@@ -22,7 +26,10 @@ Global options (accepted before or after the command):
   --locale ID        device locale (e.g. en_US)
   --os VERSION       simulated OS version (e.g. 17.0)
   --device NAME      device profile whose widget sizes are used
+  --assets DIR       asset folder (colours, images, fonts, strings); default $WOTD_ASSET_DIR, else
+                     ../share/WordOfTheDayWidgets beside the program, else the source tree's
   --help             this text, or a command's help after the command
+  --version          the program's version
 
 Commands:
   widgets                                   the widget catalogue as JSON
@@ -86,12 +93,25 @@ const std::map<std::string, std::string>& commandHelp() {
     return help;
 }
 
+// Makes `folder` the asset folder of this process and of the extension processes it starts.
+void useAssets(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) throw UsageError{"--assets: not a folder: " + folder.string()};
+    const auto absolute = std::filesystem::absolute(folder);
+    ui::Assets::setSharedDirectory(absolute);
+    ::setenv("WOTD_ASSET_DIR", absolute.c_str(), 1);
+}
+
 }  // namespace
 
-int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arguments, std::ostream& out,
-            std::ostream& err) {
+int runHost(std::vector<std::string> arguments, std::ostream& out, std::ostream& err) {
     try {
         const GlobalOptions options = takeGlobalOptions(arguments);
+        if (options.version) {
+            out << "widget-host " << WOTD_VERSION << '\n';
+            return 0;
+        }
+        if (options.assets) useAssets(*options.assets);
         if (arguments.empty()) {
             if (options.help) {
                 out << generalHelp;
@@ -108,16 +128,18 @@ int runHost(const widgethost::WidgetBundle& bundle, std::vector<std::string> arg
             return 0;
         }
         const auto installed = worldFor(options, command, arguments).install();
+        // Commands check their arguments before they build the bundle or open any file.
+        WidgetCatalogue catalogue;
         if (command == "widgets") {
             if (!arguments.empty()) throw UsageError{"widgets: unexpected argument " + arguments[0]};
-            return listWidgets(bundle, out);
+            return listWidgets(catalogue, out);
         }
         if (command == "app") return runApp(arguments, out);
-        if (command == "render") return renderWidget(bundle, arguments, out);
-        if (command == "demo") return runDemo(bundle, arguments, out);
+        if (command == "render") return renderWidget(catalogue, arguments, out);
+        if (command == "demo") return runDemo(catalogue, arguments, out, err);
         if (command == "run") return runCommand(arguments, out, err);
-        if (command == "tap") return tapWidget(bundle, arguments, out);
-        return answerRequest(bundle, command, arguments, out);
+        if (command == "tap") return tapWidget(catalogue, arguments, out);
+        return answerRequest(catalogue, command, arguments, out);
     } catch (const UsageError& error) {
         err << "widget-host: " << error.message << '\n';
         return 2;

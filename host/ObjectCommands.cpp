@@ -12,6 +12,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedSchema.h"
 #include "host/Options.h"
+#include "platform/foundation/AppGroups.h"
 #include "platform/foundation/ISO8601.h"
 
 namespace host {
@@ -167,6 +168,16 @@ std::optional<objectstore::DynamicObject> find(const objectstore::Database& db, 
 
 std::filesystem::path databaseFile() {
     return wotd::SharedDatabaseManager::configuration().fileURL;
+}
+
+// Whether the shared database file exists, found without creating its container on the way (reading
+// commands leave a root without data as it was).
+bool databaseExists() {
+    const auto root = foundation::AppGroups::root();
+    std::error_code ec;
+    return root && std::filesystem::exists(*root / wotd::SharedDatabaseManager::groupIdentifier /
+                                               wotd::SharedDatabaseManager::fileName,
+                                           ec);
 }
 
 // Removes a database file this command created when the command fails, so a rejected put leaves no trace.
@@ -334,8 +345,7 @@ int getObjects(const std::vector<std::string>& arguments, std::ostream& out) {
     const ObjectSchema& c = classNamed(arguments[0]);
     const std::optional<KeyArgument> key =
         arguments.size() == 2 ? std::optional(keyArgument(c, arguments[1])) : std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::exists(databaseFile(), ec)) {
+    if (!databaseExists()) {
         // Reading must not create the shared file.
         if (key) throw UsageError{"app get: no " + keyDescription(c, *key, arguments[1])};
         out << "[]\n";
@@ -358,9 +368,7 @@ int deleteObject(const std::vector<std::string>& arguments, std::ostream&) {
     if (arguments.size() != 2) throw UsageError{"usage: app delete CLASS KEY"};
     const ObjectSchema& c = classNamed(arguments[0]);
     const KeyArgument key = keyArgument(c, arguments[1]);
-    std::error_code ec;
-    if (!std::filesystem::exists(databaseFile(), ec))
-        throw UsageError{"app delete: no " + keyDescription(c, key, arguments[1])};
+    if (!databaseExists()) throw UsageError{"app delete: no " + keyDescription(c, key, arguments[1])};
     auto db = wotd::SharedDatabaseManager::openDatabase();
     const auto object = find(db, c, key);
     if (!object) throw UsageError{"app delete: no " + keyDescription(c, key, arguments[1])};

@@ -55,6 +55,10 @@ GlobalOptions takeGlobalOptions(std::vector<std::string>& arguments) {
             world.os = optionValue(arguments, i);
         } else if (a == "--device") {
             world.device = optionValue(arguments, i);
+        } else if (a == "--assets") {
+            options.assets = optionValue(arguments, i);
+        } else if (a == "--version") {
+            options.version = true;
         } else if (a == "--help" || a == "-h") {
             options.help = true;
         } else {

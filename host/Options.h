@@ -18,7 +18,10 @@ struct UsageError {
 struct GlobalOptions {
     // --containers, --now, --tz, --locale, --os, --device as given (checked when taken).
     widgethost::SimulatedWorld::Settings world;
+    // --assets: the asset folder, over $WOTD_ASSET_DIR and the installed or source-tree one.
+    std::optional<std::filesystem::path> assets;
     bool help = false;
+    bool version = false;
 };
 
 // Removes the global options from `arguments` (which keeps the command and its own options, in order)

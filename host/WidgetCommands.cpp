@@ -4,6 +4,8 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenPreviewBackdrop.h"
 #include "host/Options.h"
+#include "platform/foundation/StagedFiles.h"
+#include "platform/ui/AssetProblem.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Inspection.h"
@@ -11,28 +13,31 @@
 #include "platform/ui/Painter.h"
 #include "platform/widgethost/OSVersion.h"
 
-#include <fstream>
+#include <algorithm>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/AppCommands.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/ISO8601.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/TimeZone.h"
-#include "platform/widgethost/WidgetAnswer.h"
 #include "platform/widgethost/SimulatedWorld.h"
+#include "platform/widgethost/WidgetAnswer.h"
 
 namespace host {
 
-int listWidgets(const widgethost::WidgetBundle& bundle, std::ostream& out) {
+int listWidgets(const WidgetCatalogue& catalogue, std::ostream& out) {
     nlohmann::json list = nlohmann::json::array();
-    for (const widgethost::AnyWidget& widget : bundle.widgets) {
+    for (const wotd::WidgetListing& widget : catalogue.listing()) {
         nlohmann::json families = nlohmann::json::array();
-        for (widgethost::WidgetFamily family : widget.supportedFamilies())
+        for (widgethost::WidgetFamily family : widget.gallery.families)
             families.push_back(std::string(widgethost::name(family)));
-        list.push_back({{"kind", widget.kind()},
-                        {"displayName", widget.displayName().key},
-                        {"description", widget.description().key},
+        list.push_back({{"kind", widget.kind},
+                        {"displayName", widget.gallery.displayName.key},
+                        {"description", widget.gallery.description.key},
                         {"families", families}});
     }
     out << list.dump(2) << '\n';
@@ -60,7 +65,20 @@ widgethost::WidgetAnswer ask(const widgethost::AnyWidget& widget, widgethost::Re
 
 }  // namespace
 
-int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& request,
+// The listing of `kind`, after checking that it exists and supports `family` (when given).
+const wotd::WidgetListing& checkedWidget(const WidgetCatalogue& catalogue, const std::string& command,
+                                         const std::string& kind,
+                                         std::optional<widgethost::WidgetFamily> family) {
+    const wotd::WidgetListing* widget = catalogue.find(kind);
+    if (!widget) throw UsageError{command + ": unknown widget kind: " + kind};
+    const auto& families = widget->gallery.families;
+    if (family && std::find(families.begin(), families.end(), *family) == families.end())
+        throw UsageError{command + ": " + kind + " does not support " +
+                         std::string(widgethost::name(*family))};
+    return *widget;
+}
+
+int answerRequest(WidgetCatalogue& catalogue, const std::string& request,
                   const std::vector<std::string>& arguments, std::ostream& out) {
     const widgethost::RequestKind kind = request == "placeholder" ? widgethost::RequestKind::placeholder
                                          : request == "snapshot"  ? widgethost::RequestKind::snapshot
@@ -81,11 +99,8 @@ int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& req
         }
     }
     if (widgetKind.empty()) throw UsageError{request + ": missing KIND"};
-    const widgethost::AnyWidget* widget = bundle.widget(widgetKind);
-    if (!widget) throw UsageError{request + ": unknown widget kind: " + widgetKind};
-    if (family && !widget->supports(*family))
-        throw UsageError{request + ": " + widgetKind + " does not support " +
-                         std::string(widgethost::name(*family))};
+    checkedWidget(catalogue, request, widgetKind, family);
+    const widgethost::AnyWidget* widget = &catalogue.widget(widgetKind);
     const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
 
     if (family) {
@@ -102,7 +117,8 @@ int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& req
 namespace {
 
 struct Placement {
-    const widgethost::AnyWidget* widget = nullptr;
+    std::string kind;                               // checked against the listing
+    const widgethost::AnyWidget* widget = nullptr;  // from the bundle, once it is needed
     widgethost::WidgetFamily family = widgethost::WidgetFamily::systemSmall;
     widgethost::RequestKind request = widgethost::RequestKind::timeline;
     ui::ColorScheme scheme = ui::ColorScheme::light;
@@ -110,7 +126,7 @@ struct Placement {
     std::string output, tree, at;
 };
 
-Placement parsePlacement(const widgethost::WidgetBundle& bundle, const std::string& command,
+Placement parsePlacement(const WidgetCatalogue& catalogue, const std::string& command,
                          const std::vector<std::string>& arguments) {
     Placement placement;
     std::string kind;
@@ -161,16 +177,22 @@ Placement parsePlacement(const widgethost::WidgetBundle& bundle, const std::stri
     }
     if (kind.empty()) throw UsageError{command + ": missing KIND"};
     if (!family) throw UsageError{command + ": missing --family"};
-    placement.widget = bundle.widget(kind);
-    if (!placement.widget) throw UsageError{command + ": unknown widget kind: " + kind};
-    if (!placement.widget->supports(*family))
-        throw UsageError{command + ": " + kind + " does not support " +
-                         std::string(widgethost::name(*family))};
+    for (const auto& [option, file] :
+         {std::pair{"-o", placement.output}, std::pair{"--tree", placement.tree}}) {
+        const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+        std::error_code ec;
+        if (!file.empty() && !folder.empty() && !std::filesystem::is_directory(folder, ec))
+            throw UsageError{std::string(option) + ": no such folder: " + folder.string()};
+    }
+    placement.kind = checkedWidget(catalogue, command, kind, family).kind;
     placement.family = *family;
     return placement;
 }
 
-ui::LayoutNode layOut(const Placement& placement) {
+// Whether a layout is for a picture, whose assets must then all be there.
+enum class AssetCheck { none, forDrawing };
+
+ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
     const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
     const widgethost::WidgetAnswer answer =
         ask(*placement.widget, placement.request, placement.family, profile);
@@ -182,6 +204,7 @@ ui::LayoutNode layOut(const Placement& placement) {
     host.size = profile.widgetSize(host.family).value_or(host.size);
     host.colorScheme = placement.scheme;
     host.scale = placement.scale;
+    host.locale = foundation::Locale::current().identifier();
     const widgethost::OSVersion os = widgethost::OSVersion::current();
     host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
     const ui::Environment environment = placement.widget->environment(host);
@@ -191,13 +214,22 @@ ui::LayoutNode layOut(const Placement& placement) {
     // the sample wallpaper, as they would sit on a lock screen.
     if (placement.family == widgethost::WidgetFamily::accessoryRectangular)
         element = wotd::lockscreenPreviewBackdrop(*element, host.size);
-    return ui::layoutWidget(*element, environment);
+    ui::LayoutNode root = ui::layoutWidget(*element, environment);
+    if (check == AssetCheck::forDrawing) {
+        if (const auto problem = ui::findAssetProblem(root, host.locale))
+            throw std::runtime_error(problem->message());
+    }
+    return root;
+}
+
+std::string_view bytesOf(const foundation::Data& data) {
+    return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
 }  // namespace
 
-int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out) {
-    const Placement placement = parsePlacement(bundle, "render", arguments);
+int renderWidget(WidgetCatalogue& catalogue, const std::vector<std::string>& arguments, std::ostream& out) {
+    Placement placement = parsePlacement(catalogue, "render", arguments);
     if (placement.output.empty()) throw UsageError{"render: missing -o FILE"};
     ui::RenderOptions options;
     options.scale = placement.scale;
@@ -209,19 +241,18 @@ int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::
         options.format = ui::OutputFormat::pdf;
     else
         throw UsageError{"-o: the file must end in .png, .svg or .pdf: " + placement.output};
-    const ui::LayoutNode root = layOut(placement);
-    if (!ui::writeFile(placement.output, root, options)) throw UsageError{"cannot write " + placement.output};
-    if (!placement.tree.empty()) {
-        std::ofstream tree(placement.tree, std::ios::trunc);
-        tree << ui::toJson(root).dump(2) << '\n';
-        if (!tree) throw UsageError{"cannot write " + placement.tree};
-    }
+    placement.widget = &catalogue.widget(placement.kind);
+    const ui::LayoutNode root = layOut(placement, AssetCheck::forDrawing);
+    foundation::StagedFiles files;
+    files.add(placement.output, bytesOf(ui::render(root, options)));
+    if (!placement.tree.empty()) files.add(placement.tree, ui::toJson(root).dump(2) + '\n');
+    files.commit();
     out << placement.output << '\n';
     return 0;
 }
 
-int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out) {
-    const Placement placement = parsePlacement(bundle, "tap", arguments);
+int tapWidget(WidgetCatalogue& catalogue, const std::vector<std::string>& arguments, std::ostream& out) {
+    Placement placement = parsePlacement(catalogue, "tap", arguments);
     const auto comma = placement.at.find(',');
     if (placement.at.empty()) throw UsageError{"tap: missing --at X,Y"};
     char* endX = nullptr;
@@ -232,7 +263,8 @@ int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::str
     const double y = std::strtod(yText.c_str(), &endY);
     if (xText.empty() || yText.empty() || *endX || *endY)
         throw UsageError{"--at: expected X,Y in points, got " + placement.at};
-    const ui::LayoutNode root = layOut(placement);
+    placement.widget = &catalogue.widget(placement.kind);
+    const ui::LayoutNode root = layOut(placement, AssetCheck::none);
     const auto url = ui::urlAt(root, ui::Point{x, y});
     out << url.value_or("none") << '\n';
     return 0;
@@ -287,8 +319,8 @@ std::filesystem::path demoContainerRoot(const std::vector<std::string>& argument
     return std::filesystem::absolute(demoOutput(arguments) / "containers");
 }
 
-int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            std::ostream& out) {
+int runDemo(WidgetCatalogue& catalogue, const std::vector<std::string>& arguments, std::ostream& out,
+            std::ostream& err) {
     const std::filesystem::path dir = demoOutput(arguments);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -310,15 +342,25 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
         << ". Click a link area in a picture to see the deep link it opens.</p>\n"
         << "<div id=\"link\">Deep link: <output id=\"url\">(none yet)</output></div>\n";
     int pictures = 0, failures = 0;
+    std::set<std::string> reported;
+    const auto failed = [&](const std::string& caption, const std::string& message) {
+        html << "<figure><figcaption>" << escapeHTML(caption) << "<br>failed: " << escapeHTML(message)
+             << "</figcaption></figure>\n";
+        // The same cause (a missing asset, say) usually fails many pictures: it is said once.
+        if (reported.insert(message).second)
+            err << "widget-host: demo: " << caption << ": " << message << '\n';
+        ++failures;
+    };
     const widgethost::RequestKind requests[] = {widgethost::RequestKind::placeholder,
                                                 widgethost::RequestKind::snapshot,
                                                 widgethost::RequestKind::timeline};
-    for (const widgethost::AnyWidget& widget : bundle.widgets) {
+    for (const widgethost::AnyWidget& widget : catalogue.bundle().widgets) {
         html << "<h2>" << escapeHTML(widget.kind()) << "</h2>\n";
         for (widgethost::WidgetFamily family : widget.supportedFamilies()) {
             for (widgethost::RequestKind request : requests) {
                 for (ui::ColorScheme scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
                     Placement placement;
+                    placement.kind = widget.kind();
                     placement.widget = &widget;
                     placement.family = family;
                     placement.request = request;
@@ -332,11 +374,10 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
                                              "-" + std::string(widgethost::name(request)) + "-" + schemeName +
                                              ".png";
                     try {
-                        const ui::LayoutNode laidOut = layOut(placement);
+                        const ui::LayoutNode laidOut = layOut(placement, AssetCheck::forDrawing);
                         ui::RenderOptions options;
                         options.scale = placement.scale;
-                        if (!ui::writeFile(dir / file, laidOut, options))
-                            throw UsageError{"cannot write " + file};
+                        foundation::writeFileAtomically(dir / file, bytesOf(ui::render(laidOut, options)));
                         const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
                         const std::string map = "map" + std::to_string(pictures);
                         html << "<figure><img src=\"" << escapeHTML(file) << "\" width=\""
@@ -354,9 +395,9 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
                              << "</figcaption></figure>\n";
                         ++pictures;
                     } catch (const UsageError& error) {
-                        html << "<figure><figcaption>" << escapeHTML(caption)
-                             << "<br>failed: " << escapeHTML(error.message) << "</figcaption></figure>\n";
-                        ++failures;
+                        failed(caption, error.message);
+                    } catch (const std::exception& error) {
+                        failed(caption, error.what());
                     }
                 }
             }
@@ -365,12 +406,10 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
     html << "<script>document.querySelectorAll('area').forEach(a=>a.addEventListener('click',e=>{"
             "e.preventDefault();document.getElementById('url').textContent=a.dataset.url;}));</script>\n"
             "</body></html>\n";
-    std::ofstream index(dir / "index.html", std::ios::trunc);
-    index << html.str();
-    if (!index) throw UsageError{"cannot write " + (dir / "index.html").string()};
+    foundation::writeFileAtomically(dir / "index.html", html.str());
     out << "rendered " << pictures << " pictures (" << failures << " failed); open "
         << std::filesystem::absolute(dir / "index.html").string() << '\n';
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace host

@@ -16,6 +16,7 @@
 
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/Locale.h"
+#include "platform/ui/AssetProblem.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
@@ -216,6 +217,8 @@ struct ExtensionServer::Session {
         const auto element = w.render(entry, host);
         if (!element) fail("renderFailed", "the widget could not draw its entry");
         const ui::LayoutNode root = ui::layoutWidget(*element, w.environment(host));
+        if (const auto problem = ui::findAssetProblem(root, host.locale))
+            fail("renderFailed", problem->message());
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);
 
         json links = json::array();
