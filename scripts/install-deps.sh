@@ -13,7 +13,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libwebp-dev
   libcurl4-openssl-dev libssl-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 time
+  python3 time help2man
   chromium nodejs
 )
 
