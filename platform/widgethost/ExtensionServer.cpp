@@ -115,6 +115,8 @@ struct ExtensionServer::Session {
                     fail("badRequest", "\"now\" is not an ISO 8601 time: " + invalid.value);
                 case Field::timeZone:
                     fail("badRequest", "unknown time zone: " + invalid.value);
+                case Field::locale:
+                    fail("badRequest", "no locale data for: " + invalid.value);
                 case Field::os:
                     fail("badRequest", "\"os\" is not a version: " + invalid.value);
                 case Field::device:
