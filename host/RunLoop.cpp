@@ -438,13 +438,6 @@ class Loop {
     std::uint64_t peakPrivate_ = 0;
 };
 
-double number(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || !std::isfinite(value)) throw UsageError{option + ": not a number: " + text};
-    return value;
-}
-
 // widget-extension next to widget-host; in the build tree, where they sit in different folders, the
 // one this build made.
 std::filesystem::path defaultExtension() {
@@ -465,55 +458,29 @@ int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err) {
     return loop.run(out);
 }
 
-int runCommand(const std::vector<std::string>& arguments,
-               std::ostream& out, std::ostream& err) {
+int execute(const RunHost& command, CommandContext& context) {
     RunOptions options;
     options.start = foundation::Clock::now();
-    options.extension.executable = defaultExtension();
-    bool haveOut = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--out") {
-            options.out = optionValue(arguments, i);
-            haveOut = true;
-        } else if (a == "--until") {
-            const std::string& text = optionValue(arguments, i);
-            options.until = foundation::parseISO8601(text);
-            if (!options.until) throw UsageError{"--until: not an ISO 8601 time: " + text};
-        } else if (a == "--speed") {
-            const std::string& text = optionValue(arguments, i);
-            options.speed = text == "max" ? std::numeric_limits<double>::infinity() : number(a, text);
-            if (!(options.speed > 0))
-                throw UsageError{"--speed: expected a positive number or max, got " + text};
-        } else if (a == "--extension") {
-            options.extension.executable = optionValue(arguments, i);
-        } else if (a == "--memory-cap") {
-            const double mb = number(a, optionValue(arguments, i));
-            if (mb < 0 || mb > 1024 * 1024)
-                throw UsageError{"--memory-cap: expected megabytes from 0, got " + arguments[i]};
-            options.extension.memoryCapBytes = static_cast<std::uint64_t>(mb * 1024 * 1024);
-        } else if (a == "--timeout") {
-            options.extension.timeoutSeconds = number(a, optionValue(arguments, i));
-            if (options.extension.timeoutSeconds < 0) throw UsageError{"--timeout: expected seconds from 0"};
-        } else if (a == "--scale") {
-            options.scale = number(a, optionValue(arguments, i));
-            if (options.scale != 0 && !(options.scale >= 0.5 && options.scale <= 8))
-                throw UsageError{"--scale: expected 0 or a number from 0.5 to 8, got " + arguments[i]};
-        } else {
-            throw UsageError{"run: unexpected argument " + a};
-        }
-    }
-    if (!haveOut) throw UsageError{"run: missing --out DIR"};
-    if (options.until && *options.until <= options.start)
-        throw UsageError{"--until: must be later than the start time"};
-    options.out = std::filesystem::absolute(options.out);
+    options.out = std::filesystem::absolute(command.out);
     const widgethost::SimulatedWorld world = widgethost::SimulatedWorld::current();
+    if (command.until) {
+        options.until = widgethost::SimulatedWorld::parseTime(*command.until, world.zone);
+        if (!options.until)
+            throw UsageError{"--until: not a time (ISO 8601 with a zone, or a date YYYY-MM-DD): " +
+                             *command.until};
+        if (*options.until <= options.start) throw UsageError{"--until: must be later than the start time"};
+    }
+    options.speed = command.speed;
+    options.scale = command.scale;
+    options.extension.executable = command.extension.value_or(defaultExtension());
+    options.extension.memoryCapBytes = static_cast<std::uint64_t>(command.memoryCapMB * 1024 * 1024);
+    options.extension.timeoutSeconds = command.timeoutSeconds;
     if (world.containers) options.containers = std::filesystem::absolute(*world.containers).string();
     options.timeZone = world.zone.identifier();
     options.locale = world.locale.identifier();
     options.os = world.os.toString();
     options.device = world.device.name;
-    return runLoop(options, out, err);
+    return runLoop(options, context.out, context.err);
 }
 
 }  // namespace host

@@ -208,7 +208,7 @@ TEST_F(AppCommands, RejectionsNameTheProblemAndLeaveTheFileUnchanged) {
         {{"app", "put", "WordObject", R"(["lemma"])"}, "object"},
         {{"app", "put", "WordObject", R"({"lemma":"calm","_key":1})"}, "_key"},
         {{"app", "put", "WordObject", R"({"lemma":"calm"})", "--force"}, "--force"},
-        {{"app", "put", "WordObject"}, "usage"},
+        {{"app", "put", "WordObject"}, "JSON is required"},
         {{"app", "put", "WordOfTheDay", R"({"shortDate":"1","likeState":40000})"}, "WordOfTheDay.likeState"},
         {{"app", "put", "WordOfTheDay", R"({"shortDate":"1","isOpened":1})"}, "WordOfTheDay.isOpened"},
         {{"app", "put", "WordOfTheDay", R"({"shortDate":"1","wotDQuiz":5})"}, "no WordOfTheDayQuizObject"},
@@ -230,7 +230,7 @@ TEST_F(AppCommands, RejectionsNameTheProblemAndLeaveTheFileUnchanged) {
         {{"app", "delete", "WordTwixObject", "12x"}, "WordTwixObject.id"},
         {{"app", "delete", "ProgressStreakObject", "999"}, "no ProgressStreakObject with _key 999"},
         {{"app", "delete", "Robot", "1"}, "unknown class: Robot"},
-        {{"app", "delete", "WordObject"}, "usage"},
+        {{"app", "delete", "WordObject"}, "KEY is required"},
         {{"app", "get", "WordObject", "calm"}, "no WordObject with lemma calm"},
     };
     for (const auto& rejection : rejections) {

@@ -143,14 +143,14 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
         {{"app", "seed", "--now"}, "--now"},
         {{"frobnicate"}, "frobnicate"},
         {{}, "missing command"},
-        {{"timeline"}, "missing KIND"},
+        {{"timeline"}, "KIND is required"},
         {{"timeline", "NoSuchWidget"}, "NoSuchWidget"},
-        {{"timeline", "X", "--family", "systemHuge"}, "systemHuge"},
-        {{"render", "X", "-o", "x.png"}, "missing --family"},
-        {{"render", "X", "--family", "systemLarge", "--scale", "0"}, "--scale"},
-        {{"render", "X", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
+        {{"timeline", "WordOfTheDayWidget", "--family", "systemHuge"}, "systemHuge"},
+        {{"render", "WordOfTheDayWidget", "-o", "x.png"}, "--family is required"},
+        {{"render", "WordOfTheDayWidget", "--family", "systemLarge", "--scale", "0"}, "--scale"},
+        {{"render", "WordOfTheDayWidget", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
         {{"render", "NoSuchWidget", "--family", "systemLarge", "-o", "x.png"}, "NoSuchWidget"},
-        {{"tap", "X", "--family", "systemLarge", "--request", "timeline"}, "--request"},
+        {{"tap", "WordOfTheDayWidget", "--family", "systemLarge", "--at", "1,1", "--request", "timeline"}, "--request"},
     };
     for (const auto& rejection : rejections) {
         std::string what;
