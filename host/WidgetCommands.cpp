@@ -31,9 +31,9 @@
 namespace host {
 
 int execute(const ListWidgets&, CommandContext& context) {
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const wotd::WidgetListing& widget : context.widgets.listing()) {
-        nlohmann::json families = nlohmann::json::array();
+        nlohmann::ordered_json families = nlohmann::ordered_json::array();
         for (widgethost::WidgetFamily family : widget.gallery.families)
             families.push_back(std::string(widgethost::name(family)));
         list.push_back({{"kind", widget.kind},
@@ -47,11 +47,11 @@ int execute(const ListWidgets&, CommandContext& context) {
 
 int execute(const ListDevices&, CommandContext& context) {
     const auto size = [](const ui::Size& s) {
-        return nlohmann::json{{"width", s.width}, {"height", s.height}};
+        return nlohmann::ordered_json{{"width", s.width}, {"height", s.height}};
     };
-    nlohmann::json list = nlohmann::json::array();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const ui::DeviceProfile& device : ui::DeviceProfile::all()) {
-        nlohmann::json families = nlohmann::json::object();
+        nlohmann::ordered_json families = nlohmann::ordered_json::object();
         for (widgethost::WidgetFamily family : widgethost::allWidgetFamilies) {
             const std::string name(widgethost::name(family));
             if (const auto widget = device.widgetSize(name)) families[name] = size(*widget);

@@ -100,6 +100,18 @@ TEST_F(CleanFailure, RejectedCommandsTouchNeitherTheHomeNorTheWorkingFolder) {
         {{"render", "LockscreenWidget", "--family", "accessoryRectangular", "-o", "x.png", "--tree",
           "/nonexistent-folder/t.json"},
          2},
+        {{"render", "LockscreenWidget", "--family", "accessoryRectangular", "-o", "/nonexistent-folder/x.png"},
+         2},
+        {{"--locale", "xx_NOPE", "app", "seed"}, 2},
+        {{"--assets", "/nonexistent-folder", "widgets"}, 2},
+        {{"--device", "toaster", "demo"}, 2},
+        {{"demo", "--out", "d", "--now", "soon"}, 2},
+        {{"app"}, 2},
+        {{"app", "pref"}, 2},
+        {{"app", "pref", "set", "k"}, 2},
+        {{"app", "pref", "delete", "neverSet"}, 2},
+        {{"app", "image", "remove", "nothing_widget.png"}, 2},
+        {{"app", "image", "list", "extra"}, 2},
     };
     for (const auto& rejection : rejections) {
         const std::string what = joined(rejection.arguments);
@@ -108,6 +120,19 @@ TEST_F(CleanFailure, RejectedCommandsTouchNeitherTheHomeNorTheWorkingFolder) {
         const Outcome result = run(rejection.arguments);
         EXPECT_EQ(result.status, rejection.status) << what << ": " << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what << ": " << result.err;
+        EXPECT_EQ(contents(home), std::vector<fs::path>{}) << what;
+        EXPECT_EQ(contents(work), std::vector<fs::path>{}) << what;
+    }
+}
+
+TEST_F(CleanFailure, HelpAndReadingCommandsCreateNothing) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"--version"}, {"app", "--help"}, {"widgets"}, {"devices"},
+             {"--bash-completion"}, {"app", "get", "WordObject"}, {"app", "pref", "list"},
+             {"app", "image", "list"}}) {
+        const std::string what = joined(arguments);
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 0) << what << ": " << result.err;
         EXPECT_EQ(contents(home), std::vector<fs::path>{}) << what;
         EXPECT_EQ(contents(work), std::vector<fs::path>{}) << what;
     }
