@@ -64,6 +64,7 @@ TEST_F(Install, PutsProgramsAssetsDocumentationAndManualWhereTheyBelong) {
          {prefix / "bin/widget-host", prefix / "bin/widget-extension", share / "colors.json",
           share / "images/cardFace.svg", share / "fonts/Inter-Regular.otf", share / "fonts/LICENSE-Inter.txt",
           share / "strings/en.json", prefix / "share/doc/WordOfTheDayWidgets/README.md",
+          prefix / "share/bash-completion/completions/widget-host",
           prefix / "share/doc/WordOfTheDayWidgets/docs/cli.md"})
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
 #ifdef WOTD_HAS_MANUAL
