@@ -28,6 +28,8 @@ namespace {
 
 using foundation::Date;
 using nlohmann::json;
+// The report is written in the order its members are declared here, as every JSON the host prints.
+using Report = nlohmann::ordered_json;
 
 // The phone gives a widget 40 to 70 reloads a day, depending on how often it is seen.
 constexpr int dailyBudgetLow = 40;
@@ -168,7 +170,7 @@ class Loop {
 
     void event(const std::string& what, const Placement* p, const std::string& request,
                const std::string& message) {
-        json e = {{"time", timeText(now_)}, {"event", what}, {"request", request}, {"message", message}};
+        Report e = {{"time", timeText(now_)}, {"event", what}, {"request", request}, {"message", message}};
         if (p) {
             e["kind"] = p->kind;
             e["family"] = p->family;
@@ -354,8 +356,8 @@ class Loop {
         return !stopRequested;
     }
 
-    json report() const {
-        json widgets = json::array();
+    Report report() const {
+        Report widgets = Report::array();
         for (const Placement& p : placements_) {
             const int perDay = maxInAnyDay(p.reloads);
             widgets.push_back({
@@ -370,15 +372,15 @@ class Loop {
                 {"failures", p.failures},
                 {"renders", p.renders},
                 {"renderFailures", p.renderFailures},
-                {"nextReload", p.nextReload ? json(timeText(*p.nextReload)) : json(nullptr)},
-                {"file", options_.scale > 0 ? json(p.file) : json(nullptr)},
+                {"nextReload", p.nextReload ? Report(timeText(*p.nextReload)) : Report(nullptr)},
+                {"file", options_.scale > 0 ? Report(p.file) : Report(nullptr)},
             });
         }
         return {
             {"start", timeText(options_.start)},
             {"now", timeText(end_.value_or(now_))},
-            {"until", options_.until ? json(timeText(*options_.until)) : json(nullptr)},
-            {"speed", std::isfinite(options_.speed) ? json(options_.speed) : json("max")},
+            {"until", options_.until ? Report(timeText(*options_.until)) : Report(nullptr)},
+            {"speed", std::isfinite(options_.speed) ? Report(options_.speed) : Report("max")},
             {"dailyBudget", {{"low", dailyBudgetLow}, {"high", dailyBudgetHigh}}},
             {"extension",
              {{"executable", options_.extension.executable.string()},
@@ -433,7 +435,7 @@ class Loop {
     Date now_;
     std::optional<Date> end_;
     std::vector<Placement> placements_;
-    json events_ = json::array();
+    Report events_ = Report::array();
     std::uint64_t peakResident_ = 0;
     std::uint64_t peakPrivate_ = 0;
 };
