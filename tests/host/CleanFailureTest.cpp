@@ -195,6 +195,19 @@ TEST_F(CleanFailure, APictureWhoseAssetsCannotBeLoadedIsNotDrawn) {
     }
 }
 
+TEST_F(CleanFailure, TheAssetsOptionComesBeforeTheEnvironment) {
+    const fs::path good = dir / "good-assets";
+    fs::copy(WOTD_ASSET_DIR, good, fs::copy_options::recursive);
+    const fs::path broken = copyOfAssets();
+    fs::remove(broken / "fonts" / "Charter-Bold.otf");
+    const Outcome result = run({"--assets", broken.string(), "render", "ClassicWordOfTheDay", "--family",
+                                "systemMedium", "--request", "placeholder", "-o", "w.png"},
+                               "WOTD_ASSET_DIR=" + quote(good.string()));
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find((broken / "fonts" / "Charter-Bold.otf").string()), std::string::npos) << result.err;
+    EXPECT_EQ(contents(work), std::vector<fs::path>{});
+}
+
 TEST_F(CleanFailure, AWriteThatFailsLeavesNeitherThePictureNorTheTree) {
     fs::create_directories(work / "x.png");  // the picture cannot replace a folder
     const Outcome result =
