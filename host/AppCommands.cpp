@@ -34,6 +34,7 @@
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/CairoPtr.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/RasterImage.h"
 
 namespace host {
@@ -216,48 +217,14 @@ void storeImage(const std::string& urlText, const foundation::Data& bytes) {
     writeFileAtomically(imageContainer() / *name, bytes);
 }
 
-int prefCommand(const std::vector<std::string>& arguments, std::ostream& out) {
-    if (arguments.size() < 2) throw UsageError{"usage: app pref set KEY VALUE-OPTION | app pref get KEY"};
-    const std::string& key = arguments[1];
-    if (key.empty()) throw UsageError{"app pref: empty KEY"};
-    if (arguments[0] == "get") {
-        if (arguments.size() != 2) throw UsageError{"app pref get: unexpected argument " + arguments[2]};
-        const auto value = wotd::Shared::suite().object(key);
-        if (!value) throw UsageError{"app pref get: no value for " + key};
-        std::visit(
-            [&out](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, foundation::Data>)
-                    out.write(reinterpret_cast<const char*>(v.data()),
-                              static_cast<std::streamsize>(v.size()));
-                else if constexpr (std::is_same_v<T, bool>)
-                    out << (v ? "true" : "false");
-                else
-                    out << v;
-            },
-            *value);
-        out << '\n';
-        return 0;
-    }
-    if (arguments[0] != "set") throw UsageError{"app pref: unknown subcommand " + arguments[0]};
-    if (arguments.size() != 4)
-        throw UsageError{"app pref set: give KEY and exactly one of --string, --data-file, --bool"};
-    const std::string& option = arguments[2];
-    const std::string& text = arguments[3];
-    bool written = false;
-    if (option == "--string") {
-        written = wotd::Shared::suite().set(text, key);
-    } else if (option == "--bool") {
-        if (text != "true" && text != "false")
-            throw UsageError{"--bool: expected true or false, got " + text};
-        written = wotd::Shared::suite().set(text == "true", key);
-    } else if (option == "--data-file") {
-        written = wotd::Shared::suite().set(readFile(text, 16u << 20), key);
-    } else {
-        throw UsageError{"app pref set: unknown option " + option};
-    }
-    if (!written) throw UsageError{"app pref set: the preference store refused the write"};
-    return 0;
+// Whether the shared preference suite has a file, found without creating anything on the way (reading
+// commands leave a root without data as it was).
+bool preferencesExist() {
+    const auto root = foundation::AppGroups::root();
+    std::error_code ec;
+    if (!root || !std::filesystem::is_directory(*root / wotd::Shared::suiteName, ec)) return false;
+    const auto file = foundation::UserDefaults::fileURL(wotd::Shared::suiteName);  // the container exists
+    return file && std::filesystem::exists(*file, ec);
 }
 
 foundation::UUID sampleUUID(int group, int n) {
@@ -471,47 +438,157 @@ void seedPreferences(foundation::Date now) {
         throw UsageError{"app seed: the preference store refused the write"};
 }
 
-int seed(const std::vector<std::string>& arguments, std::ostream& out) {
-    bool force = false;
-    for (const auto& a : arguments) {
-        if (a != "--force") throw UsageError{"app seed: unexpected argument " + a};
-        force = true;
+// What a stored preference is, for `app pref list`.
+std::string typeName(const foundation::UserDefaults::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, foundation::Data>)
+                return "data (" + std::to_string(v.size()) + " bytes)";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return "string";
+            else if constexpr (std::is_same_v<T, bool>)
+                return "bool";
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                return "integer";
+            else
+                return "double";
+        },
+        value);
+}
+
+// The image container's folder when it exists (nothing is created on the way).
+std::optional<std::filesystem::path> existingImageContainer() {
+    const auto root = foundation::AppGroups::root();
+    std::error_code ec;
+    if (!root || !std::filesystem::is_directory(*root / wotd::ImageService::imageGroupIdentifier, ec))
+        return std::nullopt;
+    return *root / wotd::ImageService::imageGroupIdentifier;
+}
+
+// The stored file name for an illustration address, or the name itself when it is one.
+std::string imageFileName(const std::string& urlOrName) {
+    if (const auto url = foundation::URL::parse(urlOrName)) {
+        if (const auto name = wotd::ImageService::widgetImageFileName(*url)) return *name;
+        throw UsageError{"no widget image name for URL: " + urlOrName};
     }
+    if (urlOrName.empty() || urlOrName.front() == '.' || urlOrName.find('/') != std::string::npos)
+        throw UsageError{"not a URL or a widget image name: " + urlOrName};
+    return urlOrName;
+}
+
+}  // namespace
+
+int execute(const SeedSample& command, CommandContext& context) {
+    return seedSample(command, context.out);
+}
+
+int seedSample(const SeedSample& command, std::ostream& out) {
     const auto root = foundation::AppGroups::root();
     if (!root) throw UsageError{"app seed: no container root (give --containers)"};
-    if (hasSharedData() && !force)
+    if (hasSharedData() && !command.replace)
         throw UsageError{"app seed: " + root->string() +
                          " already holds shared data (use --force to replace the sample data)"};
     const auto& words = sampleWords();
     const foundation::Date now = foundation::Clock::now();
     for (const SampleWord& word : words)
         storeImage(sampleIllustrationURL(word.lemma), illustration(word.lemma));
-    seedDatabase(now, force);
+    seedDatabase(now, command.replace);
     seedPreferences(now);
     out << "seeded " << words.size() << " days of words, illustrations, streaks and preferences under "
         << root->string() << '\n';
     return 0;
 }
 
-}  // namespace
+int execute(const SetPreference& command, CommandContext& context) {
+    auto& suite = wotd::Shared::suite();
+    bool written = false;
+    std::string what;
+    if (command.text) {
+        written = suite.set(*command.text, command.key);
+        what = "a string of " + std::to_string(command.text->size()) + " bytes";
+    } else if (command.flag) {
+        written = suite.set(*command.flag, command.key);
+        what = *command.flag ? "true" : "false";
+    } else if (command.dataFile) {
+        const foundation::Data bytes = readFile(*command.dataFile, 16u << 20);
+        written = suite.set(bytes, command.key);
+        what = std::to_string(bytes.size()) + " bytes of " + command.dataFile->string();
+    }
+    if (!written) throw std::runtime_error("app pref set: the preference store refused the write");
+    context.out << "set " << command.key << " to " << what << '\n';
+    return 0;
+}
 
-int runApp(const std::vector<std::string>& arguments, std::ostream& out) {
-    if (arguments.empty()) throw UsageError{"app: missing subcommand (seed, put, get, delete, pref, image)"};
-    const std::string& sub = arguments[0];
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (sub == "seed") {
-        return seed(rest, out);
+int execute(const GetPreference& command, CommandContext& context) {
+    const auto value = preferencesExist() ? wotd::Shared::suite().object(command.key) : std::nullopt;
+    if (!value) throw UsageError{"app pref get: no value for " + command.key};
+    std::ostream& out = context.out;
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, foundation::Data>)
+                out.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+            else if constexpr (std::is_same_v<T, bool>)
+                out << (v ? "true" : "false");
+            else
+                out << v;
+        },
+        *value);
+    out << '\n';
+    return 0;
+}
+
+int execute(const ListPreferences&, CommandContext& context) {
+    if (!preferencesExist()) return 0;
+    auto& suite = wotd::Shared::suite();
+    for (const std::string& key : suite.keys()) {
+        if (const auto value = suite.object(key)) context.out << key << '\t' << typeName(*value) << '\n';
     }
-    if (sub == "pref") return prefCommand(rest, out);
-    if (sub == "image") {
-        if (rest.size() != 3 || rest[0] != "add") throw UsageError{"usage: app image add URL FILE"};
-        storeImage(rest[1], readFile(rest[2], wotd::ImageService::maxWidgetImageBytes));
-        return 0;
+    return 0;
+}
+
+int execute(const DeletePreference& command, CommandContext& context) {
+    if (!preferencesExist() || !wotd::Shared::suite().object(command.key))
+        throw UsageError{"app pref delete: no value for " + command.key};
+    if (!wotd::Shared::suite().removeObject(command.key))
+        throw std::runtime_error("app pref delete: the preference store refused the write");
+    context.out << "deleted " << command.key << '\n';
+    return 0;
+}
+
+int execute(const AddImage& command, CommandContext& context) {
+    storeImage(command.url, readFile(command.file, wotd::ImageService::maxWidgetImageBytes));
+    context.out << "stored " << command.file.string() << " as " << imageFileName(command.url) << " in "
+                << imageContainer().string() << '\n';
+    return 0;
+}
+
+int execute(const ListImages&, CommandContext& context) {
+    const auto container = existingImageContainer();
+    if (!container) return 0;
+    std::vector<std::pair<std::string, std::uintmax_t>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(*container)) {
+        std::error_code ec;
+        if (entry.is_regular_file(ec))
+            files.emplace_back(entry.path().filename().string(), entry.file_size(ec));
     }
-    if (sub == "put") return putObject(rest, out);
-    if (sub == "get") return getObjects(rest, out);
-    if (sub == "delete") return deleteObject(rest, out);
-    throw UsageError{"app: unknown subcommand " + sub};
+    std::sort(files.begin(), files.end());
+    for (const auto& [name, size] : files) context.out << name << '\t' << size << " bytes\n";
+    return 0;
+}
+
+int execute(const RemoveImage& command, CommandContext& context) {
+    const std::string name = imageFileName(command.urlOrName);
+    const auto container = existingImageContainer();
+    std::error_code ec;
+    if (!container || !std::filesystem::is_regular_file(*container / name, ec))
+        throw UsageError{"app image remove: no widget image " + name};
+    if (!std::filesystem::remove(*container / name, ec))
+        throw std::runtime_error("app image remove: cannot remove " + (*container / name).string() + ": " +
+                                 ec.message());
+    context.out << "removed " << name << '\n';
+    return 0;
 }
 
 }  // namespace host

@@ -4,21 +4,34 @@
 #include <string>
 #include <vector>
 
+#include "host/Command.h"
+#include "host/CommandContext.h"
+
 namespace host {
 
-// `app ...`: the main-application stand-in. `arguments` start after "app". Writes only when every
-// argument checks out; throws UsageError (nothing written) otherwise.
-//   app pref set KEY (--string S | --data-file F | --bool true|false)
-//   app pref get KEY          prints the stored text, bytes or true/false; error when unset
-//   app image add URL FILE    stores FILE (a decodable PNG, JPEG or WebP up to the widget image limit)
-//                             in the image container under the name the widgets look up for URL
+// The main-application stand-in. Every command checks its arguments before it writes; a refused one
+// throws UsageError and writes nothing; reading commands create nothing (no container, no file) on a root
+// without data.
 //   app seed [--force]        a sample container: forty days of words of the day up to now with their
 //                             dictionary entries and illustrations, streaks with gaps and a restored
 //                             day, progress-streak sessions, a discovered collection, a user, and the
 //                             shared preferences; an error when the root already holds shared data,
 //                             unless --force (which replaces the objects of the classes it writes)
+//   app pref set|get|list|delete  the shared preference suite; set says what it stored
+//   app image add|list|remove     widget images (add: a decodable PNG, JPEG or WebP up to the widget image
+//                                 limit, stored under the name the widgets look up for URL; says where)
 //   app put|get|delete        objects by class and property name (host/ObjectCommands.h)
-int runApp(const std::vector<std::string>& arguments, std::ostream& out);
+int execute(const SeedSample& command, CommandContext& context);
+int execute(const SetPreference& command, CommandContext& context);
+int execute(const GetPreference& command, CommandContext& context);
+int execute(const ListPreferences& command, CommandContext& context);
+int execute(const DeletePreference& command, CommandContext& context);
+int execute(const AddImage& command, CommandContext& context);
+int execute(const ListImages& command, CommandContext& context);
+int execute(const RemoveImage& command, CommandContext& context);
+
+// `app seed`, its summary line on `out` (the demo seeds through it).
+int seedSample(const SeedSample& command, std::ostream& out);
 
 // The words `app seed` writes, oldest first; the last is today's word.
 struct SampleWord {

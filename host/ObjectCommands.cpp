@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedSchema.h"
 #include "host/Options.h"
+#include "platform/foundation/AppGroups.h"
 #include "platform/foundation/ISO8601.h"
 
 namespace host {
@@ -169,6 +171,16 @@ std::filesystem::path databaseFile() {
     return wotd::SharedDatabaseManager::configuration().fileURL;
 }
 
+// Whether the shared database file exists, found without creating its container on the way (reading
+// commands leave a root without data as it was).
+bool databaseExists() {
+    const auto root = foundation::AppGroups::root();
+    std::error_code ec;
+    return root && std::filesystem::exists(*root / wotd::SharedDatabaseManager::groupIdentifier /
+                                               wotd::SharedDatabaseManager::fileName,
+                                           ec);
+}
+
 // Removes a database file this command created when the command fails, so a rejected put leaves no trace.
 class CreatedFileGuard {
   public:
@@ -242,26 +254,23 @@ nlohmann::ordered_json objectToJSON(const objectstore::DynamicObject& object) {
         if (!p.isPersisted()) continue;
         const Value value = object.get(p.name);
         json[p.name] = elementToJSON(value);
+        // JSON text is UTF-8: a stored text that is not cannot be shown, and is worth naming.
+        try {
+            (void)json[p.name].dump();
+        } catch (const Json::type_error&) {
+            throw std::runtime_error(qualified(object.objectSchema(), p) + " of the object with _key " +
+                                     std::to_string(object.key().value) + " is not valid UTF-8 text");
+        }
     }
     return json;
 }
 
-int putObject(const std::vector<std::string>& arguments, std::ostream& out) {
-    std::vector<std::string> positional;
-    bool update = false;
-    for (const auto& a : arguments) {
-        if (a == "--update")
-            update = true;
-        else if (a.size() > 2 && a.rfind("--", 0) == 0)
-            throw UsageError{"app put: unknown option " + a};
-        else
-            positional.push_back(a);
-    }
-    if (positional.size() != 2) throw UsageError{"usage: app put CLASS JSON [--update]"};
-    const ObjectSchema& c = classNamed(positional[0]);
+int execute(const PutObject& command, CommandContext& context) {
+    const bool update = command.update;
+    const ObjectSchema& c = classNamed(command.className);
     Json json;
     try {
-        json = Json::parse(positional[1]);
+        json = Json::parse(command.json);
     } catch (const Json::parse_error& error) {
         throw UsageError{"app put: not valid JSON: " + std::string(error.what())};
     }
@@ -323,48 +332,45 @@ int putObject(const std::vector<std::string>& arguments, std::ostream& out) {
                 existing = db.createObject(c.className, values);
             }
         });
-        out << objectToJSON(*existing).dump(2) << '\n';
+        context.out << objectToJSON(*existing).dump(2) << '\n';
     }
     guard.keep();
     return 0;
 }
 
-int getObjects(const std::vector<std::string>& arguments, std::ostream& out) {
-    if (arguments.empty() || arguments.size() > 2) throw UsageError{"usage: app get CLASS [KEY]"};
-    const ObjectSchema& c = classNamed(arguments[0]);
+int execute(const GetObjects& command, CommandContext& context) {
+    const ObjectSchema& c = classNamed(command.className);
     const std::optional<KeyArgument> key =
-        arguments.size() == 2 ? std::optional(keyArgument(c, arguments[1])) : std::nullopt;
-    std::error_code ec;
-    if (!std::filesystem::exists(databaseFile(), ec)) {
+        command.key ? std::optional(keyArgument(c, *command.key)) : std::nullopt;
+    if (!databaseExists()) {
         // Reading must not create the shared file.
-        if (key) throw UsageError{"app get: no " + keyDescription(c, *key, arguments[1])};
-        out << "[]\n";
+        if (key) throw UsageError{"app get: no " + keyDescription(c, *key, *command.key)};
+        context.out << "[]\n";
         return 0;
     }
     auto db = wotd::SharedDatabaseManager::openDatabase();
     if (key) {
         const auto object = find(db, c, *key);
-        if (!object) throw UsageError{"app get: no " + keyDescription(c, *key, arguments[1])};
-        out << objectToJSON(*object).dump(2) << '\n';
+        if (!object) throw UsageError{"app get: no " + keyDescription(c, *key, *command.key)};
+        context.out << objectToJSON(*object).dump(2) << '\n';
         return 0;
     }
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     for (const auto& object : db.dynamicObjects(c.className)) all.push_back(objectToJSON(object));
-    out << all.dump(2) << '\n';
+    context.out << all.dump(2) << '\n';
     return 0;
 }
 
-int deleteObject(const std::vector<std::string>& arguments, std::ostream&) {
-    if (arguments.size() != 2) throw UsageError{"usage: app delete CLASS KEY"};
-    const ObjectSchema& c = classNamed(arguments[0]);
-    const KeyArgument key = keyArgument(c, arguments[1]);
-    std::error_code ec;
-    if (!std::filesystem::exists(databaseFile(), ec))
-        throw UsageError{"app delete: no " + keyDescription(c, key, arguments[1])};
+int execute(const DeleteObject& command, CommandContext& context) {
+    const ObjectSchema& c = classNamed(command.className);
+    const KeyArgument key = keyArgument(c, command.key);
+    if (!databaseExists()) throw UsageError{"app delete: no " + keyDescription(c, key, command.key)};
     auto db = wotd::SharedDatabaseManager::openDatabase();
     const auto object = find(db, c, key);
-    if (!object) throw UsageError{"app delete: no " + keyDescription(c, key, arguments[1])};
+    if (!object) throw UsageError{"app delete: no " + keyDescription(c, key, command.key)};
+    const std::int64_t deletedKey = object->key().value;
     db.write([&] { db.remove(*object); });
+    context.out << "deleted " << keyDescription(c, key, command.key) << " (_key " << deletedKey << ")\n";
     return 0;
 }
 

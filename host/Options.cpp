@@ -1,19 +1,21 @@
 #include "host/Options.h"
 
-#include "host/WidgetCommands.h"
 #include "platform/foundation/ISO8601.h"
+#include "platform/ui/DeviceProfile.h"
 
 namespace host {
-
-const std::string& optionValue(const std::vector<std::string>& arguments, std::size_t& i) {
-    if (i + 1 >= arguments.size()) throw UsageError{"option " + arguments[i] + " needs a value"};
-    return arguments[++i];
-}
 
 namespace {
 
 // The simulated time of the demo, so every run draws the same pictures.
 constexpr const char* demoTime = "2026-03-02T09:00:00Z";
+
+std::string deviceNames() {
+    std::string names;
+    for (const ui::DeviceProfile& device : ui::DeviceProfile::all())
+        names += (names.empty() ? "" : ", ") + device.name;
+    return names;
+}
 
 widgethost::SimulatedWorld applying(const widgethost::SimulatedWorld& world,
                                     const widgethost::SimulatedWorld::Settings& settings) {
@@ -23,13 +25,20 @@ widgethost::SimulatedWorld applying(const widgethost::SimulatedWorld& world,
     } catch (const widgethost::SimulatedWorld::InvalidSetting& invalid) {
         switch (invalid.field) {
             case Field::now:
-                throw UsageError{"--now: not an ISO 8601 time: " + invalid.value};
+                throw UsageError{
+                    "--now: not a time (ISO 8601 with a zone, e.g. 2026-03-02T09:00Z, or a date "
+                    "YYYY-MM-DD): " +
+                    invalid.value};
             case Field::timeZone:
-                throw UsageError{"--tz: unknown time zone: " + invalid.value};
+                throw UsageError{"--tz: unknown time zone (an IANA name, e.g. Europe/Berlin): " +
+                                 invalid.value};
+            case Field::locale:
+                throw UsageError{"--locale: no locale data for " + invalid.value + " (e.g. en_US, de_DE)"};
             case Field::os:
-                throw UsageError{"--os: not a version: " + invalid.value};
+                throw UsageError{"--os: not a version (e.g. 17.0): " + invalid.value};
             case Field::device:
-                throw UsageError{"--device: unknown device: " + invalid.value};
+                throw UsageError{"--device: unknown device " + invalid.value + " (devices: " + deviceNames() +
+                                 ")"};
         }
         throw;
     }
@@ -37,40 +46,10 @@ widgethost::SimulatedWorld applying(const widgethost::SimulatedWorld& world,
 
 }  // namespace
 
-GlobalOptions takeGlobalOptions(std::vector<std::string>& arguments) {
-    GlobalOptions options;
-    auto& world = options.world;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--containers") {
-            world.containers = optionValue(arguments, i);
-        } else if (a == "--now") {
-            world.now = optionValue(arguments, i);
-        } else if (a == "--tz") {
-            world.timeZone = optionValue(arguments, i);
-        } else if (a == "--locale") {
-            world.locale = optionValue(arguments, i);
-        } else if (a == "--os") {
-            world.os = optionValue(arguments, i);
-        } else if (a == "--device") {
-            world.device = optionValue(arguments, i);
-        } else if (a == "--help" || a == "-h") {
-            options.help = true;
-        } else {
-            rest.push_back(a);
-        }
-    }
-    arguments = std::move(rest);
-    applying(widgethost::SimulatedWorld{}, world);  // rejects a bad value before any command runs
-    return options;
-}
-
-widgethost::SimulatedWorld worldFor(const GlobalOptions& options, const std::string& command,
-                                    const std::vector<std::string>& arguments) {
+widgethost::SimulatedWorld worldFor(const GlobalOptions& options, const Command& command) {
     widgethost::SimulatedWorld defaults = widgethost::SimulatedWorld::current();
-    if (command == "demo") {
-        defaults.containers = demoContainerRoot(arguments);
+    if (const auto* demo = std::get_if<RunDemo>(&command)) {
+        defaults.containers = std::filesystem::absolute(demo->out / "containers");
         defaults.clock = widgethost::SimulatedWorld::fixedAt(*foundation::parseISO8601(demoTime));
         defaults.zone = foundation::TimeZone::gmt();
     }

@@ -28,6 +28,8 @@ namespace {
 
 using foundation::Date;
 using nlohmann::json;
+// The report is written in the order its members are declared here, as every JSON the host prints.
+using Report = nlohmann::ordered_json;
 
 // The phone gives a widget 40 to 70 reloads a day, depending on how often it is seen.
 constexpr int dailyBudgetLow = 40;
@@ -168,7 +170,7 @@ class Loop {
 
     void event(const std::string& what, const Placement* p, const std::string& request,
                const std::string& message) {
-        json e = {{"time", timeText(now_)}, {"event", what}, {"request", request}, {"message", message}};
+        Report e = {{"time", timeText(now_)}, {"event", what}, {"request", request}, {"message", message}};
         if (p) {
             e["kind"] = p->kind;
             e["family"] = p->family;
@@ -354,8 +356,8 @@ class Loop {
         return !stopRequested;
     }
 
-    json report() const {
-        json widgets = json::array();
+    Report report() const {
+        Report widgets = Report::array();
         for (const Placement& p : placements_) {
             const int perDay = maxInAnyDay(p.reloads);
             widgets.push_back({
@@ -370,15 +372,15 @@ class Loop {
                 {"failures", p.failures},
                 {"renders", p.renders},
                 {"renderFailures", p.renderFailures},
-                {"nextReload", p.nextReload ? json(timeText(*p.nextReload)) : json(nullptr)},
-                {"file", options_.scale > 0 ? json(p.file) : json(nullptr)},
+                {"nextReload", p.nextReload ? Report(timeText(*p.nextReload)) : Report(nullptr)},
+                {"file", options_.scale > 0 ? Report(p.file) : Report(nullptr)},
             });
         }
         return {
             {"start", timeText(options_.start)},
             {"now", timeText(end_.value_or(now_))},
-            {"until", options_.until ? json(timeText(*options_.until)) : json(nullptr)},
-            {"speed", std::isfinite(options_.speed) ? json(options_.speed) : json("max")},
+            {"until", options_.until ? Report(timeText(*options_.until)) : Report(nullptr)},
+            {"speed", std::isfinite(options_.speed) ? Report(options_.speed) : Report("max")},
             {"dailyBudget", {{"low", dailyBudgetLow}, {"high", dailyBudgetHigh}}},
             {"extension",
              {{"executable", options_.extension.executable.string()},
@@ -433,17 +435,10 @@ class Loop {
     Date now_;
     std::optional<Date> end_;
     std::vector<Placement> placements_;
-    json events_ = json::array();
+    Report events_ = Report::array();
     std::uint64_t peakResident_ = 0;
     std::uint64_t peakPrivate_ = 0;
 };
-
-double number(const std::string& option, const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end || !std::isfinite(value)) throw UsageError{option + ": not a number: " + text};
-    return value;
-}
 
 // widget-extension next to widget-host; in the build tree, where they sit in different folders, the
 // one this build made.
@@ -465,55 +460,29 @@ int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err) {
     return loop.run(out);
 }
 
-int runCommand(const std::vector<std::string>& arguments,
-               std::ostream& out, std::ostream& err) {
+int execute(const RunHost& command, CommandContext& context) {
     RunOptions options;
     options.start = foundation::Clock::now();
-    options.extension.executable = defaultExtension();
-    bool haveOut = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--out") {
-            options.out = optionValue(arguments, i);
-            haveOut = true;
-        } else if (a == "--until") {
-            const std::string& text = optionValue(arguments, i);
-            options.until = foundation::parseISO8601(text);
-            if (!options.until) throw UsageError{"--until: not an ISO 8601 time: " + text};
-        } else if (a == "--speed") {
-            const std::string& text = optionValue(arguments, i);
-            options.speed = text == "max" ? std::numeric_limits<double>::infinity() : number(a, text);
-            if (!(options.speed > 0))
-                throw UsageError{"--speed: expected a positive number or max, got " + text};
-        } else if (a == "--extension") {
-            options.extension.executable = optionValue(arguments, i);
-        } else if (a == "--memory-cap") {
-            const double mb = number(a, optionValue(arguments, i));
-            if (mb < 0 || mb > 1024 * 1024)
-                throw UsageError{"--memory-cap: expected megabytes from 0, got " + arguments[i]};
-            options.extension.memoryCapBytes = static_cast<std::uint64_t>(mb * 1024 * 1024);
-        } else if (a == "--timeout") {
-            options.extension.timeoutSeconds = number(a, optionValue(arguments, i));
-            if (options.extension.timeoutSeconds < 0) throw UsageError{"--timeout: expected seconds from 0"};
-        } else if (a == "--scale") {
-            options.scale = number(a, optionValue(arguments, i));
-            if (options.scale != 0 && !(options.scale >= 0.5 && options.scale <= 8))
-                throw UsageError{"--scale: expected 0 or a number from 0.5 to 8, got " + arguments[i]};
-        } else {
-            throw UsageError{"run: unexpected argument " + a};
-        }
-    }
-    if (!haveOut) throw UsageError{"run: missing --out DIR"};
-    if (options.until && *options.until <= options.start)
-        throw UsageError{"--until: must be later than the start time"};
-    options.out = std::filesystem::absolute(options.out);
+    options.out = std::filesystem::absolute(command.out);
     const widgethost::SimulatedWorld world = widgethost::SimulatedWorld::current();
+    if (command.until) {
+        options.until = widgethost::SimulatedWorld::parseTime(*command.until, world.zone);
+        if (!options.until)
+            throw UsageError{"--until: not a time (ISO 8601 with a zone, or a date YYYY-MM-DD): " +
+                             *command.until};
+        if (*options.until <= options.start) throw UsageError{"--until: must be later than the start time"};
+    }
+    options.speed = command.speed;
+    options.scale = command.scale;
+    options.extension.executable = command.extension.value_or(defaultExtension());
+    options.extension.memoryCapBytes = static_cast<std::uint64_t>(command.memoryCapMB * 1024 * 1024);
+    options.extension.timeoutSeconds = command.timeoutSeconds;
     if (world.containers) options.containers = std::filesystem::absolute(*world.containers).string();
     options.timeZone = world.zone.identifier();
     options.locale = world.locale.identifier();
     options.os = world.os.toString();
     options.device = world.device.name;
-    return runLoop(options, out, err);
+    return runLoop(options, context.out, context.err);
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/Command.h"
+#include "host/CommandContext.h"
 #include "host/ExtensionProcess.h"
 #include "platform/foundation/Date.h"
 
@@ -40,9 +42,9 @@ struct RunOptions {
 // request. Returns 0, or 1 when the extension cannot list its widgets.
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err);
 
-// `run --out DIR [--until TIME] [--speed N|max] [--extension PATH] [--memory-cap MB] [--timeout S]
-// [--scale N]` in the world the caller installed (its containers, zone, locale, OS version and device
-// go to the extension with every request). Throws UsageError for bad arguments.
-int runCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// `run`, in the world the caller installed (its containers, zone, locale, OS version and device go to the
+// extension with every request; --until is read in its zone). Throws UsageError for an --until that is
+// not a time or not later than the start.
+int execute(const RunHost& command, CommandContext& context);
 
 }  // namespace host

@@ -1,41 +1,67 @@
 #include "host/WidgetCommands.h"
 
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
+#include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenPreviewBackdrop.h"
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
+#include "host/AppCommands.h"
 #include "host/Options.h"
+#include "platform/foundation/AppGroups.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ISO8601.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/StagedFiles.h"
+#include "platform/foundation/TimeZone.h"
+#include "platform/ui/AssetProblem.h"
 #include "platform/ui/DeviceProfile.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Inspection.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
 #include "platform/widgethost/OSVersion.h"
-
-#include <fstream>
-#include <sstream>
-
-#include "host/AppCommands.h"
-#include "platform/foundation/AppGroups.h"
-#include "platform/foundation/Clock.h"
-#include "platform/foundation/ISO8601.h"
-#include "platform/foundation/TimeZone.h"
-#include "platform/widgethost/WidgetAnswer.h"
 #include "platform/widgethost/SimulatedWorld.h"
+#include "platform/widgethost/WidgetAnswer.h"
 
 namespace host {
 
-int listWidgets(const widgethost::WidgetBundle& bundle, std::ostream& out) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const widgethost::AnyWidget& widget : bundle.widgets) {
-        nlohmann::json families = nlohmann::json::array();
-        for (widgethost::WidgetFamily family : widget.supportedFamilies())
+int execute(const ListWidgets&, CommandContext& context) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const wotd::WidgetListing& widget : context.widgets.listing()) {
+        nlohmann::ordered_json families = nlohmann::ordered_json::array();
+        for (widgethost::WidgetFamily family : widget.gallery.families)
             families.push_back(std::string(widgethost::name(family)));
-        list.push_back({{"kind", widget.kind()},
-                        {"displayName", widget.displayName().key},
-                        {"description", widget.description().key},
+        list.push_back({{"kind", widget.kind},
+                        {"displayName", widget.gallery.displayName.key},
+                        {"description", widget.gallery.description.key},
                         {"families", families}});
     }
-    out << list.dump(2) << '\n';
+    context.out << list.dump(2) << '\n';
+    return 0;
+}
+
+int execute(const ListDevices&, CommandContext& context) {
+    const auto size = [](const ui::Size& s) {
+        return nlohmann::ordered_json{{"width", s.width}, {"height", s.height}};
+    };
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const ui::DeviceProfile& device : ui::DeviceProfile::all()) {
+        nlohmann::ordered_json families = nlohmann::ordered_json::object();
+        for (widgethost::WidgetFamily family : widgethost::allWidgetFamilies) {
+            const std::string name(widgethost::name(family));
+            if (const auto widget = device.widgetSize(name)) families[name] = size(*widget);
+        }
+        list.push_back({{"name", device.name},
+                        {"screen", size(device.screen)},
+                        {"scale", device.scale},
+                        {"families", families}});
+    }
+    context.out << list.dump(2) << '\n';
     return 0;
 }
 
@@ -60,181 +86,96 @@ widgethost::WidgetAnswer ask(const widgethost::AnyWidget& widget, widgethost::Re
 
 }  // namespace
 
-int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& request,
-                  const std::vector<std::string>& arguments, std::ostream& out) {
-    const widgethost::RequestKind kind = request == "placeholder" ? widgethost::RequestKind::placeholder
-                                         : request == "snapshot"  ? widgethost::RequestKind::snapshot
-                                                                  : widgethost::RequestKind::timeline;
-    std::string widgetKind;
-    std::optional<widgethost::WidgetFamily> family;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--family") {
-            const std::string& text = optionValue(arguments, i);
-            family = widgethost::parseWidgetFamily(text);
-            if (!family) throw UsageError{"--family: unknown family: " + text};
-        } else if (arguments[i].starts_with("-")) {
-            throw UsageError{request + ": unknown option " + arguments[i]};
-        } else if (widgetKind.empty()) {
-            widgetKind = arguments[i];
-        } else {
-            throw UsageError{request + ": unexpected argument " + arguments[i]};
-        }
-    }
-    if (widgetKind.empty()) throw UsageError{request + ": missing KIND"};
-    const widgethost::AnyWidget* widget = bundle.widget(widgetKind);
-    if (!widget) throw UsageError{request + ": unknown widget kind: " + widgetKind};
-    if (family && !widget->supports(*family))
-        throw UsageError{request + ": " + widgetKind + " does not support " +
-                         std::string(widgethost::name(*family))};
+int execute(const AnswerRequest& command, CommandContext& context) {
+    const widgethost::AnyWidget& widget = context.widgets.widget(command.kind);
     const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
-
-    if (family) {
-        out << widgethost::toJSON(ask(*widget, kind, *family, profile)).dump(2) << '\n';
+    if (command.family) {
+        context.out << widgethost::toJSON(ask(widget, command.request, *command.family, profile)).dump(2)
+                    << '\n';
         return 0;
     }
     nlohmann::json answers = nlohmann::json::array();
-    for (widgethost::WidgetFamily f : widget->supportedFamilies())
-        answers.push_back(widgethost::toJSON(ask(*widget, kind, f, profile)));
-    out << answers.dump(2) << '\n';
+    for (widgethost::WidgetFamily family : widget.supportedFamilies())
+        answers.push_back(widgethost::toJSON(ask(widget, command.request, family, profile)));
+    context.out << answers.dump(2) << '\n';
     return 0;
 }
 
 namespace {
 
+// One widget in one family, for one request and appearance.
 struct Placement {
     const widgethost::AnyWidget* widget = nullptr;
     widgethost::WidgetFamily family = widgethost::WidgetFamily::systemSmall;
     widgethost::RequestKind request = widgethost::RequestKind::timeline;
     ui::ColorScheme scheme = ui::ColorScheme::light;
     double scale = 3;
-    std::string output, tree, at;
 };
 
-Placement parsePlacement(const widgethost::WidgetBundle& bundle, const std::string& command,
-                         const std::vector<std::string>& arguments) {
-    Placement placement;
-    std::string kind;
-    std::optional<widgethost::WidgetFamily> family;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        if (a == "--family") {
-            const std::string& text = optionValue(arguments, i);
-            family = widgethost::parseWidgetFamily(text);
-            if (!family) throw UsageError{"--family: unknown family: " + text};
-        } else if (command == "render" && a == "--request") {
-            const std::string& text = optionValue(arguments, i);
-            if (text == "placeholder")
-                placement.request = widgethost::RequestKind::placeholder;
-            else if (text == "snapshot")
-                placement.request = widgethost::RequestKind::snapshot;
-            else if (text == "timeline")
-                placement.request = widgethost::RequestKind::timeline;
-            else
-                throw UsageError{"--request: expected placeholder, snapshot or timeline, got " + text};
-        } else if (command == "render" && a == "--appearance") {
-            const std::string& text = optionValue(arguments, i);
-            if (text == "light")
-                placement.scheme = ui::ColorScheme::light;
-            else if (text == "dark")
-                placement.scheme = ui::ColorScheme::dark;
-            else
-                throw UsageError{"--appearance: expected light or dark, got " + text};
-        } else if (command == "render" && a == "--scale") {
-            const std::string& text = optionValue(arguments, i);
-            char* end = nullptr;
-            placement.scale = std::strtod(text.c_str(), &end);
-            if (end == text.c_str() || *end || !(placement.scale >= 0.5 && placement.scale <= 8))
-                throw UsageError{"--scale: expected a number from 0.5 to 8, got " + text};
-        } else if (command == "render" && a == "-o") {
-            placement.output = optionValue(arguments, i);
-        } else if (command == "render" && a == "--tree") {
-            placement.tree = optionValue(arguments, i);
-        } else if (command == "tap" && a == "--at") {
-            placement.at = optionValue(arguments, i);
-        } else if (a.starts_with("-")) {
-            throw UsageError{command + ": unknown option " + a};
-        } else if (kind.empty()) {
-            kind = a;
-        } else {
-            throw UsageError{command + ": unexpected argument " + a};
-        }
-    }
-    if (kind.empty()) throw UsageError{command + ": missing KIND"};
-    if (!family) throw UsageError{command + ": missing --family"};
-    placement.widget = bundle.widget(kind);
-    if (!placement.widget) throw UsageError{command + ": unknown widget kind: " + kind};
-    if (!placement.widget->supports(*family))
-        throw UsageError{command + ": " + kind + " does not support " +
-                         std::string(widgethost::name(*family))};
-    placement.family = *family;
-    return placement;
-}
+// Whether a layout is for a picture, whose assets must then all be there.
+enum class AssetCheck { none, forDrawing };
 
-ui::LayoutNode layOut(const Placement& placement) {
+ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
     const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
     const widgethost::WidgetAnswer answer =
         ask(*placement.widget, placement.request, placement.family, profile);
     if (!answer.answered() || answer.entries.empty())
-        throw UsageError{"the widget gave no entry to draw" +
-                         (answer.error.empty() ? "" : ": " + answer.error)};
+        throw std::runtime_error("the widget gave no entry to draw" +
+                                 (answer.error.empty() ? "" : ": " + answer.error));
     ui::Environment host;
     host.family = std::string(widgethost::name(placement.family));
     host.size = profile.widgetSize(host.family).value_or(host.size);
     host.colorScheme = placement.scheme;
     host.scale = placement.scale;
+    host.locale = foundation::Locale::current().identifier();
     const widgethost::OSVersion os = widgethost::OSVersion::current();
     host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
     const ui::Environment environment = placement.widget->environment(host);
     auto element = placement.widget->render(answer.entries.front(), host);
-    if (!element) throw UsageError{"the widget could not draw its entry"};
+    if (!element) throw std::runtime_error("the widget could not draw its entry");
     // Lock-screen widgets draw white text on a clear background: pictures for people show them over
     // the sample wallpaper, as they would sit on a lock screen.
     if (placement.family == widgethost::WidgetFamily::accessoryRectangular)
         element = wotd::lockscreenPreviewBackdrop(*element, host.size);
-    return ui::layoutWidget(*element, environment);
+    ui::LayoutNode root = ui::layoutWidget(*element, environment);
+    if (check == AssetCheck::forDrawing) {
+        if (const auto problem = ui::findAssetProblem(root, host.locale))
+            throw std::runtime_error(problem->message());
+    }
+    return root;
+}
+
+std::string_view bytesOf(const foundation::Data& data) {
+    return {reinterpret_cast<const char*>(data.data()), data.size()};
 }
 
 }  // namespace
 
-int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out) {
-    const Placement placement = parsePlacement(bundle, "render", arguments);
-    if (placement.output.empty()) throw UsageError{"render: missing -o FILE"};
+int execute(const RenderWidget& command, CommandContext& context) {
+    const Placement placement{.widget = &context.widgets.widget(command.kind),
+                              .family = command.family,
+                              .request = command.request,
+                              .scheme = command.appearance,
+                              .scale = command.scale};
     ui::RenderOptions options;
-    options.scale = placement.scale;
-    if (placement.output.ends_with(".png"))
-        options.format = ui::OutputFormat::png;
-    else if (placement.output.ends_with(".svg"))
-        options.format = ui::OutputFormat::svg;
-    else if (placement.output.ends_with(".pdf"))
-        options.format = ui::OutputFormat::pdf;
-    else
-        throw UsageError{"-o: the file must end in .png, .svg or .pdf: " + placement.output};
-    const ui::LayoutNode root = layOut(placement);
-    if (!ui::writeFile(placement.output, root, options)) throw UsageError{"cannot write " + placement.output};
-    if (!placement.tree.empty()) {
-        std::ofstream tree(placement.tree, std::ios::trunc);
-        tree << ui::toJson(root).dump(2) << '\n';
-        if (!tree) throw UsageError{"cannot write " + placement.tree};
-    }
-    out << placement.output << '\n';
+    options.scale = command.scale;
+    const std::string extension = command.output.extension().string();
+    options.format = extension == ".svg"   ? ui::OutputFormat::svg
+                     : extension == ".pdf" ? ui::OutputFormat::pdf
+                                           : ui::OutputFormat::png;
+    const ui::LayoutNode root = layOut(placement, AssetCheck::forDrawing);
+    foundation::StagedFiles files;
+    files.add(command.output, bytesOf(ui::render(root, options)));
+    if (command.tree) files.add(*command.tree, ui::toJson(root).dump(2) + '\n');
+    files.commit();
+    context.out << command.output.string() << '\n';
     return 0;
 }
 
-int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out) {
-    const Placement placement = parsePlacement(bundle, "tap", arguments);
-    const auto comma = placement.at.find(',');
-    if (placement.at.empty()) throw UsageError{"tap: missing --at X,Y"};
-    char* endX = nullptr;
-    char* endY = nullptr;
-    const std::string xText = placement.at.substr(0, comma == std::string::npos ? 0 : comma);
-    const std::string yText = comma == std::string::npos ? "" : placement.at.substr(comma + 1);
-    const double x = std::strtod(xText.c_str(), &endX);
-    const double y = std::strtod(yText.c_str(), &endY);
-    if (xText.empty() || yText.empty() || *endX || *endY)
-        throw UsageError{"--at: expected X,Y in points, got " + placement.at};
-    const ui::LayoutNode root = layOut(placement);
-    const auto url = ui::urlAt(root, ui::Point{x, y});
-    out << url.value_or("none") << '\n';
+int execute(const TapWidget& command, CommandContext& context) {
+    const Placement placement{.widget = &context.widgets.widget(command.kind), .family = command.family};
+    const ui::LayoutNode root = layOut(placement, AssetCheck::none);
+    context.out << ui::urlAt(root, command.at).value_or("none") << '\n';
     return 0;
 }
 
@@ -270,33 +211,35 @@ std::string escapeHTML(const std::string& text) {
 
 namespace {
 
-std::filesystem::path demoOutput(const std::vector<std::string>& arguments) {
-    std::filesystem::path dir = "demo-out";
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "--out")
-            dir = optionValue(arguments, i);
-        else
-            throw UsageError{"demo: unexpected argument " + arguments[i]};
+// Seeds the root in effect unless it holds data already, which is then used as it is; says which.
+void prepareDemoData(const RunDemo& command, std::ostream& out) {
+    const std::string root = foundation::AppGroups::root().value_or(std::filesystem::path()).string();
+    if (!hasSharedData() || command.reseed) {
+        std::ostringstream ignored;
+        seedSample(SeedSample{.replace = command.reseed}, ignored);
+        out << "seeded the sample data for " << wotd::shortDate(foundation::Clock::now()) << " in " << root
+            << '\n';
+        return;
     }
-    return dir;
+    const auto today = wotd::Shared::todayWordWidget();
+    const std::string day = wotd::shortDate(foundation::Clock::now());
+    if (today && !today->shortDate.empty() && today->shortDate != day)
+        out << "using the data already in " << root << ", seeded for " << today->shortDate << ", not for "
+            << day << " (--force seeds it again)\n";
+    else
+        out << "using the data already in " << root << " (--force seeds it again)\n";
 }
 
 }  // namespace
 
-std::filesystem::path demoContainerRoot(const std::vector<std::string>& arguments) {
-    return std::filesystem::absolute(demoOutput(arguments) / "containers");
-}
-
-int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            std::ostream& out) {
-    const std::filesystem::path dir = demoOutput(arguments);
+int execute(const RunDemo& command, CommandContext& context) {
+    std::ostream& out = context.out;
+    std::ostream& err = context.err;
+    const std::filesystem::path& dir = command.out;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) throw UsageError{"demo: cannot create " + dir.string()};
-    if (!hasSharedData()) {
-        std::ostringstream ignored;
-        runApp({"seed"}, ignored);
-    }
+    if (ec) throw std::runtime_error("demo: cannot create " + dir.string() + ": " + ec.message());
+    prepareDemoData(command, out);
 
     std::ostringstream html;
     html
@@ -310,10 +253,19 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
         << ". Click a link area in a picture to see the deep link it opens.</p>\n"
         << "<div id=\"link\">Deep link: <output id=\"url\">(none yet)</output></div>\n";
     int pictures = 0, failures = 0;
+    std::set<std::string> reported;
+    const auto failed = [&](const std::string& caption, const std::string& message) {
+        html << "<figure><figcaption>" << escapeHTML(caption) << "<br>failed: " << escapeHTML(message)
+             << "</figcaption></figure>\n";
+        // The same cause (a missing asset, say) usually fails many pictures: it is said once.
+        if (reported.insert(message).second)
+            err << "widget-host: demo: " << caption << ": " << message << '\n';
+        ++failures;
+    };
     const widgethost::RequestKind requests[] = {widgethost::RequestKind::placeholder,
                                                 widgethost::RequestKind::snapshot,
                                                 widgethost::RequestKind::timeline};
-    for (const widgethost::AnyWidget& widget : bundle.widgets) {
+    for (const widgethost::AnyWidget& widget : context.widgets.bundle().widgets) {
         html << "<h2>" << escapeHTML(widget.kind()) << "</h2>\n";
         for (widgethost::WidgetFamily family : widget.supportedFamilies()) {
             for (widgethost::RequestKind request : requests) {
@@ -332,11 +284,10 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
                                              "-" + std::string(widgethost::name(request)) + "-" + schemeName +
                                              ".png";
                     try {
-                        const ui::LayoutNode laidOut = layOut(placement);
+                        const ui::LayoutNode laidOut = layOut(placement, AssetCheck::forDrawing);
                         ui::RenderOptions options;
                         options.scale = placement.scale;
-                        if (!ui::writeFile(dir / file, laidOut, options))
-                            throw UsageError{"cannot write " + file};
+                        foundation::writeFileAtomically(dir / file, bytesOf(ui::render(laidOut, options)));
                         const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
                         const std::string map = "map" + std::to_string(pictures);
                         html << "<figure><img src=\"" << escapeHTML(file) << "\" width=\""
@@ -353,10 +304,8 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
                              << (whole ? "<br>widget URL: " + escapeHTML(*whole) : "")
                              << "</figcaption></figure>\n";
                         ++pictures;
-                    } catch (const UsageError& error) {
-                        html << "<figure><figcaption>" << escapeHTML(caption)
-                             << "<br>failed: " << escapeHTML(error.message) << "</figcaption></figure>\n";
-                        ++failures;
+                    } catch (const std::exception& error) {
+                        failed(caption, error.what());
                     }
                 }
             }
@@ -365,12 +314,10 @@ int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::strin
     html << "<script>document.querySelectorAll('area').forEach(a=>a.addEventListener('click',e=>{"
             "e.preventDefault();document.getElementById('url').textContent=a.dataset.url;}));</script>\n"
             "</body></html>\n";
-    std::ofstream index(dir / "index.html", std::ios::trunc);
-    index << html.str();
-    if (!index) throw UsageError{"cannot write " + (dir / "index.html").string()};
+    foundation::writeFileAtomically(dir / "index.html", html.str());
     out << "rendered " << pictures << " pictures (" << failures << " failed); open "
         << std::filesystem::absolute(dir / "index.html").string() << '\n';
-    return 0;
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace host

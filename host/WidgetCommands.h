@@ -1,41 +1,36 @@
 #pragma once
 
-#include <filesystem>
-#include <ostream>
-#include <string>
-#include <vector>
-
-#include "platform/widgethost/WidgetBundle.h"
+#include "host/Command.h"
+#include "host/CommandContext.h"
 
 namespace host {
 
-// `widgets`: the catalogue as JSON (kind, gallery name and description, families).
-int listWidgets(const widgethost::WidgetBundle& bundle, std::ostream& out);
+// `widgets`: the catalogue as JSON (kind, gallery name and description, families), from the widgets'
+// listing: no bundle is built.
+int execute(const ListWidgets& command, CommandContext& context);
 
-// `placeholder|snapshot|timeline KIND [--family F]`: the widget's answer as JSON, one answer per
-// family it supports when no family is given. `request` is the command name; the providers see the
-// widget sizes of the world's device.
-// Throws UsageError for an unknown kind or family, or a family the widget does not support.
-int answerRequest(const widgethost::WidgetBundle& bundle, const std::string& request,
-                  const std::vector<std::string>& arguments, std::ostream& out);
+// `devices`: every device profile (the first is the default) with its screen and widget sizes in points.
+int execute(const ListDevices& command, CommandContext& context);
 
-// `render KIND --family F [--request placeholder|snapshot|timeline] [--appearance light|dark] [--scale N]
-// -o FILE.png|.svg|.pdf [--tree FILE.json]`: draws the first entry of the answer (default request:
-// timeline). `tap KIND --family F --at X,Y`: prints the URL a tap at that point (in points) opens, or
-// "none". Throws UsageError for bad arguments or when the widget gives no entry to draw.
-int renderWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out);
-int tapWidget(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out);
+// `placeholder|snapshot|timeline`: the widget's answer as JSON, one answer per family it supports when no
+// family is given. The providers see the widget sizes of the world's device.
+int execute(const AnswerRequest& command, CommandContext& context);
 
-// `demo [--out DIR]`: seeds a sample container under DIR/containers unless --containers is given or the
-// root already holds shared data (hasSharedData), renders every widget in every family for placeholder,
-// snapshot and timeline in light and dark into DIR (default demo-out), and writes DIR/index.html, a gallery
-// whose link areas show the deep link they open. The world is installed by the caller (see worldFor: a fixed
-// time in UTC unless --now/--tz say otherwise, so runs are reproducible). A picture that fails is listed with its error.
-int runDemo(const widgethost::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-            std::ostream& out);
+// `render`: draws the first entry of the answer. Throws UsageError when the widget gives no entry to draw,
+// std::runtime_error when an asset the picture needs cannot be loaded (AssetProblem.h) or a file cannot be
+// written. The picture and the tree are written all or nothing (StagedFiles); prints the output path.
+int execute(const RenderWidget& command, CommandContext& context);
 
-// The container root the demo uses without --containers: DIR/containers, made absolute, for the demo's
-// arguments (`--out DIR`, default demo-out). Throws UsageError for arguments the demo does not take.
-std::filesystem::path demoContainerRoot(const std::vector<std::string>& arguments);
+// `tap`: prints the URL a tap at that point (in points) opens on the timeline's first entry, or "none".
+int execute(const TapWidget& command, CommandContext& context);
+
+// `demo`: renders every widget in every family for placeholder, snapshot and timeline in light and dark
+// into the output folder and writes index.html, a gallery whose link areas show the deep link they open.
+// The root in effect (worldFor: DIR/containers, a fixed time in UTC unless --now/--tz say otherwise) is
+// seeded when it holds no shared data yet (hasSharedData) or when `reseed`; otherwise its data is used as
+// it is, and the demo says so, with the day it was seeded for when that is not the simulated day. A
+// picture that fails is listed with its error in the gallery and on the error stream (each distinct error
+// once); the result is then 1.
+int execute(const RunDemo& command, CommandContext& context);
 
 }  // namespace host

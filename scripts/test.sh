@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs dependencies, configures, builds and runs the whole test suite, then the
-# sanitizer build of the suite and a short run of every fuzz target.
+# installed programs away from the build and source trees, the sanitizer build of the suite and a short run
+# of every fuzz target.
 # Usage: scripts/test.sh [build-dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,9 @@ scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWOTD_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# Installed into a temporary prefix, with the build tree moved away: the demo and its gallery check.
+scripts/test-installed.sh "$build"
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer (clang), then every fuzz target
 # for a short fixed time; both share one build directory.

@@ -8,10 +8,7 @@
 namespace wotd {
 
 widgethost::AnyWidget ClassicWidget::body() const {
-    return declareWidget(
-        kind, ClassicProvider{}, &ClassicWidget::content,
-        {"Learn words via widget", "Discover today\u2019s word and its meaning with this widget.",
-         homeScreenFamilies});
+    return declareWidget(kind, ClassicProvider{}, &ClassicWidget::content, gallery);
 }
 
 ui::Element ClassicWidget::content(const ClassicEntry& entry, const ui::Environment& environment) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicEntry.h"
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Environment.h"
 #include "platform/widgethost/AnyWidget.h"
@@ -13,6 +14,11 @@ namespace wotd {
 // draws each entry.
 struct ClassicWidget {
     std::string kind = "ClassicWordOfTheDay";
+    // Gallery name, description and families: plain data, so the host can list the widget without
+    // building its body.
+    WidgetGalleryInfo gallery = {"Learn words via widget",
+                                 "Discover today\u2019s word and its meaning with this widget.",
+                                 homeScreenFamilies};
 
     // The configuration the host lists. Builds nothing else; on OS 17.0 and later the content margins
     // are switched off, because the view sets its own insets.

@@ -9,10 +9,7 @@
 namespace wotd {
 
 widgethost::AnyWidget DiscoverWidget::body() const {
-    return declareWidget(
-        kind, makeDiscoverProvider(), &DiscoverWidget::content,
-        {"Study discovered words", "Words that you discovered will randomly appear in this widget.",
-         homeScreenFamilies});
+    return declareWidget(kind, makeDiscoverProvider(), &DiscoverWidget::content, gallery);
 }
 
 ui::Element DiscoverWidget::content(const DiscoverEntry& entry, const ui::Environment& environment) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/DiscoverEntry.h"
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Environment.h"
 #include "platform/widgethost/AnyWidget.h"
@@ -14,6 +15,11 @@ namespace wotd {
 // the provider's store file (see makeDiscoverProvider).
 struct DiscoverWidget {
     std::string kind = "DiscoverWidget";
+    // Gallery name, description and families: plain data, so the host can list the widget without
+    // building its body.
+    WidgetGalleryInfo gallery = {"Study discovered words",
+                                 "Words that you discovered will randomly appear in this widget.",
+                                 homeScreenFamilies};
 
     // The configuration the host lists, with a new provider (see above); on OS 17.0 and later the content
     // margins are switched off, because the view sets its own insets.

@@ -8,9 +8,7 @@
 namespace wotd {
 
 widgethost::AnyWidget LockscreenRandomWidget::body() const {
-    return declareWidget(
-        kind, ClassicRandomProvider{}, &LockscreenRandomWidget::content,
-        {"New words via widget", "This widget updates with new words over time.", lockScreenFamilies});
+    return declareWidget(kind, ClassicRandomProvider{}, &LockscreenRandomWidget::content, gallery);
 }
 
 ui::Element LockscreenRandomWidget::content(const ClassicEntry& entry, const ui::Environment& environment) {

@@ -8,10 +8,7 @@
 namespace wotd {
 
 widgethost::AnyWidget LockscreenWidget::body() const {
-    return declareWidget(
-        kind, ClassicProvider{}, &LockscreenWidget::content,
-        {"Learn words via widget", "Discover today\u2019s word and its meaning with this widget.",
-         lockScreenFamilies});
+    return declareWidget(kind, ClassicProvider{}, &LockscreenWidget::content, gallery);
 }
 
 ui::Element LockscreenWidget::content(const ClassicEntry& entry, const ui::Environment& environment) {

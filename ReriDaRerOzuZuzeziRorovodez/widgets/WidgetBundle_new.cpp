@@ -8,9 +8,26 @@
 
 namespace wotd {
 
+namespace {
+
+// The declarations, named once for both the bundle and its listing.
+template <class... W>
+struct Declarations {
+    static widgethost::WidgetBundle body() { return widgethost::makeWidgetBundle(W{}...); }
+    static std::vector<WidgetListing> listing() { return {WidgetListing{W{}.kind, W{}.gallery}...}; }
+};
+
+using Gallery =
+    Declarations<WordOfTheDayWidget, DiscoverWidget, ClassicWidget, LockscreenRandomWidget, LockscreenWidget>;
+
+}  // namespace
+
 widgethost::WidgetBundle WidgetBundle_new::body() const {
-    return widgethost::makeWidgetBundle(WordOfTheDayWidget{}, DiscoverWidget{}, ClassicWidget{},
-                                        LockscreenRandomWidget{}, LockscreenWidget{});
+    return Gallery::body();
+}
+
+std::vector<WidgetListing> WidgetBundle_new::listing() {
+    return Gallery::listing();
 }
 
 }  // namespace wotd

@@ -8,8 +8,7 @@
 namespace wotd {
 
 widgethost::AnyWidget WordOfTheDayWidget::body() const {
-    return declareWidget(kind, WordOfTheDayProvider{}, &WordOfTheDayWidget::content,
-                         {"Word of the Day", "Never miss the word of the day.", homeScreenFamilies});
+    return declareWidget(kind, WordOfTheDayProvider{}, &WordOfTheDayWidget::content, gallery);
 }
 
 ui::Element WordOfTheDayWidget::content(const WotDEntry& entry, const ui::Environment& environment) {

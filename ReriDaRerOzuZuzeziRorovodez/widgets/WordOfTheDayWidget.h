@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetDeclaration.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDEntry.h"
 #include "platform/ui/Element.h"
 #include "platform/ui/Environment.h"
@@ -13,6 +14,9 @@ namespace wotd {
 // draws each entry.
 struct WordOfTheDayWidget {
     std::string kind = "WordOfTheDayWidget";
+    // Gallery name, description and families: plain data, so the host can list the widget without
+    // building its body.
+    WidgetGalleryInfo gallery = {"Word of the Day", "Never miss the word of the day.", homeScreenFamilies};
 
     // The configuration the host lists. Builds nothing else; on OS 17.0 and later the content margins
     // are switched off, because the view sets its own insets.

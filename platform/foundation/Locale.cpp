@@ -2,6 +2,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
+#include <unicode/ures.h>
 
 #include <memory>
 #include <mutex>
@@ -26,6 +27,18 @@ Locale::Locale(std::string_view identifier) {
     const std::string raw(identifier);
     const icu::Locale loc(raw.c_str());
     identifier_ = loc.isBogus() ? raw : std::string(loc.getName());
+}
+
+std::optional<Locale> Locale::named(std::string_view identifier) {
+    const std::string raw(identifier);
+    const icu::Locale loc(raw.c_str());
+    if (raw.empty() || loc.isBogus() || std::string_view(loc.getLanguage()).empty()) return std::nullopt;
+    // Opening its resource bundle says whether ICU has data for it or would fall back to root/default.
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle* bundle = ures_open(nullptr, loc.getName(), &status);
+    if (bundle) ures_close(bundle);
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING) return std::nullopt;
+    return Locale(loc.getName());
 }
 
 Locale Locale::current() {

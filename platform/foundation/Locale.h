@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ class Locale {
   public:
     // Any identifier is accepted; ICU canonicalises it (an unknown one falls back to root data).
     explicit Locale(std::string_view identifier);
+
+    // The locale of that identifier when ICU has data for it (for its language at least: "en_150" and
+    // "de_CH" are fine, "xx" and "not a locale" are not); nothing otherwise.
+    static std::optional<Locale> named(std::string_view identifier);
 
     // The device's locale: what setCurrent() last set, "en_US" until then. Thread-safe.
     static Locale current();

@@ -1,11 +1,14 @@
 #include "platform/ui/Assets.h"
 
+#include <cstdlib>
+#include <system_error>
+
 namespace ui {
 
 namespace {
 std::mutex sharedMutex;
-std::filesystem::path& sharedDirectory() {
-    static std::filesystem::path directory = WOTD_ASSET_DIR;
+std::optional<std::filesystem::path>& sharedDirectory() {
+    static std::optional<std::filesystem::path> directory;
     return directory;
 }
 }  // namespace
@@ -15,10 +18,21 @@ Assets::Assets(std::filesystem::path directory)
       colors_(ColorCatalog::load(directory_ / "colors.json")),
       images_(directory_ / "images") {}
 
+std::filesystem::path Assets::defaultDirectory() {
+    if (const char* given = std::getenv("WOTD_ASSET_DIR"); given && *given) return given;
+    std::error_code ec;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = executable.parent_path().parent_path() / "share" / WOTD_ASSET_SUBDIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return WOTD_SOURCE_ASSET_DIR;
+}
+
 const Assets& Assets::shared() {
     static const Assets assets = [] {
         std::lock_guard lock(sharedMutex);
-        return Assets(sharedDirectory());
+        return Assets(sharedDirectory().value_or(defaultDirectory()));
     }();
     return assets;
 }

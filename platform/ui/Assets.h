@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ColorCatalog.h"
@@ -18,11 +19,16 @@ class Assets {
   public:
     explicit Assets(std::filesystem::path directory);
 
-    // The process-wide catalogue: the directory given to setSharedDirectory before first use,
-    // else the build's WOTD_ASSET_DIR.
+    // The process-wide catalogue: the directory given to setSharedDirectory before first use, else
+    // defaultDirectory().
     static const Assets& shared();
     // Only effective before the first call of shared().
     static void setSharedDirectory(std::filesystem::path directory);
+
+    // Where a program finds its assets without being told: $WOTD_ASSET_DIR when set; else
+    // `../share/<project>/` from the running executable, as an installation lays it out; else the
+    // source tree's `assets/` of the build that made it (a program run from its build folder).
+    static std::filesystem::path defaultDirectory();
 
     const std::filesystem::path& directory() const { return directory_; }
     std::filesystem::path fontsDirectory() const { return directory_ / "fonts"; }

@@ -12,7 +12,9 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
 
+#include "platform/foundation/StagedFiles.h"
 #include "platform/ui/CairoPtr.h"
 #include "platform/ui/ColorCatalog.h"
 #include "platform/ui/ImageCatalog.h"
@@ -484,10 +486,12 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
 
 bool writeFile(const std::filesystem::path& file, const LayoutNode& root, const RenderOptions& options) {
     const foundation::Data data = render(root, options);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
+    try {
+        foundation::writeFileAtomically(file, {reinterpret_cast<const char*>(data.data()), data.size()});
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ui

@@ -37,7 +37,8 @@ void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text = nullptr)
 // valid tree; an empty frame gives a 1 × 1 picture.
 foundation::Data render(const LayoutNode& root, const RenderOptions& options = {});
 
-// Writes render() to `file`; false when the file cannot be written.
+// Writes render() to `file` through a temporary file and a rename, so a reader never sees half a picture;
+// false when the file cannot be written (nothing is left behind then).
 bool writeFile(const std::filesystem::path& file, const LayoutNode& root, const RenderOptions& options = {});
 
 // The outline of a shape in `rect` as the current Cairo path (exposed for hit testing and tests).

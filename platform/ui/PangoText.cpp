@@ -119,6 +119,15 @@ PangoText::PangoText(const std::filesystem::path& fontsDirectory) {
     for (const auto& file : files) {
         FcConfigAppFontAddFile(config_, reinterpret_cast<const FcChar8*>(file.c_str()));
     }
+    // What fontconfig really took: a file it cannot read adds no face.
+    if (FcFontSet* faces = FcConfigGetFonts(config_, FcSetApplication)) {
+        for (int i = 0; i < faces->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(faces->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+                loadedFiles_.insert(
+                    std::filesystem::path(reinterpret_cast<const char*>(file)).filename().string());
+        }
+    }
     fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), config_);
     context_ = pango_font_map_create_context(fontMap_);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/ui/TextMeasurer.h"
 
@@ -44,6 +46,9 @@ class PangoText final : public TextMeasurer {
     // The family fontconfig actually chose for a font (for checks that the shipped faces load).
     std::string resolvedFamily(const Font& font, bool italic = false) const;
 
+    // Whether a font file of that name (no folder) was loaded: present and readable by fontconfig.
+    bool hasFontFile(const std::string& name) const { return loadedFiles_.count(name) > 0; }
+
   private:
     struct LayoutDeleter {
         void operator()(PangoLayout* layout) const;
@@ -52,6 +57,7 @@ class PangoText final : public TextMeasurer {
     LayoutPtr makeLayout(const TextParagraph& paragraph, double scale, std::optional<double> wrapWidth,
                          std::optional<int> maxLines, bool wordWrapOnly) const;
 
+    std::set<std::string> loadedFiles_;
     FcConfig* config_ = nullptr;
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;

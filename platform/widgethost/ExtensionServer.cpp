@@ -16,6 +16,7 @@
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/WriteAll.h"
+#include "platform/ui/AssetProblem.h"
 #include "platform/ui/HitTest.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
@@ -114,6 +115,8 @@ struct ExtensionServer::Session {
                     fail("badRequest", "\"now\" is not an ISO 8601 time: " + invalid.value);
                 case Field::timeZone:
                     fail("badRequest", "unknown time zone: " + invalid.value);
+                case Field::locale:
+                    fail("badRequest", "no locale data for: " + invalid.value);
                 case Field::os:
                     fail("badRequest", "\"os\" is not a version: " + invalid.value);
                 case Field::device:
@@ -216,6 +219,8 @@ struct ExtensionServer::Session {
         const auto element = w.render(entry, host);
         if (!element) fail("renderFailed", "the widget could not draw its entry");
         const ui::LayoutNode root = ui::layoutWidget(*element, w.environment(host));
+        if (const auto problem = ui::findAssetProblem(root, host.locale))
+            fail("renderFailed", problem->message());
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);
 
         json links = json::array();

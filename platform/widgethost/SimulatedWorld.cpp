@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/foundation/AppGroups.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/ISO8601.h"
 
 namespace widgethost {
@@ -64,21 +65,56 @@ SimulatedWorld::Installation::~Installation() {
     if (previous_) set(*previous_);
 }
 
+std::optional<foundation::Date> SimulatedWorld::parseTime(std::string_view text,
+                                                          const foundation::TimeZone& zone) {
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        for (std::size_t i = from; i < from + count; ++i)
+            if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    if (text.size() == 10 && digits(0, 4) && text[4] == '-' && digits(5, 2) && text[7] == '-' &&
+        digits(8, 2)) {
+        // Checked as a full time at UTC midnight, then the same wall date at midnight in the zone.
+        const auto utc = foundation::parseISO8601(std::string(text) + "T00:00:00Z");
+        if (!utc) return std::nullopt;
+        const auto calendar = foundation::Calendar::gregorian(zone, foundation::Locale("en_US"));
+        foundation::DateComponents day = calendar.dateComponents(foundation::TimeZone::gmt(), *utc);
+        foundation::DateComponents midnight{
+            .timeZone = zone, .year = day.year, .month = day.month, .day = day.day};
+        const auto instant = calendar.date(midnight);
+        // A zone whose clocks skip midnight that day starts it later.
+        return instant ? std::optional(calendar.startOfDay(instant->addingTimeInterval(12 * 3600)))
+                       : std::nullopt;
+    }
+    // "…THH:MM" followed by the zone: the seconds are 0.
+    if (text.size() > 16 && text[10] == 'T' && digits(11, 2) && text[13] == ':' && digits(14, 2) &&
+        text[16] != ':' && text[16] != '.') {
+        std::string withSeconds(text);
+        withSeconds.insert(16, ":00");
+        return foundation::parseISO8601(withSeconds);
+    }
+    return foundation::parseISO8601(text);
+}
+
 SimulatedWorld SimulatedWorld::applying(const Settings& settings) const {
     using Field = InvalidSetting::Field;
     SimulatedWorld world = *this;
     if (settings.containers) world.containers = std::filesystem::path(*settings.containers);
-    if (settings.now) {
-        const auto instant = foundation::parseISO8601(*settings.now);
-        if (!instant) throw InvalidSetting{Field::now, *settings.now};
-        world.clock = fixedAt(*instant);
-    }
     if (settings.timeZone) {
         auto zone = foundation::TimeZone::named(*settings.timeZone);
         if (!zone) throw InvalidSetting{Field::timeZone, *settings.timeZone};
         world.zone = std::move(*zone);
     }
-    if (settings.locale) world.locale = foundation::Locale(*settings.locale);
+    if (settings.now) {  // after the zone: a bare date is midnight there
+        const auto instant = parseTime(*settings.now, world.zone);
+        if (!instant) throw InvalidSetting{Field::now, *settings.now};
+        world.clock = fixedAt(*instant);
+    }
+    if (settings.locale) {
+        auto locale = foundation::Locale::named(*settings.locale);
+        if (!locale) throw InvalidSetting{Field::locale, *settings.locale};
+        world.locale = std::move(*locale);
+    }
     if (settings.os) {
         const auto version = OSVersion::parse(*settings.os);
         if (!version) throw InvalidSetting{Field::os, *settings.os};

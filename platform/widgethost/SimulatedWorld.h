@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
@@ -31,7 +32,7 @@ struct SimulatedWorld {
 
     // Which setting was rejected by applying(), with the text that was given.
     struct InvalidSetting {
-        enum class Field { now, timeZone, os, device };
+        enum class Field { now, timeZone, locale, os, device };
         Field field;
         std::string value;
     };
@@ -59,9 +60,15 @@ struct SimulatedWorld {
     // Makes this the world of the whole process until the returned guard is destroyed.
     Installation install() const;
 
-    // This world with the given settings applied over it; throws InvalidSetting for a time that is not
-    // ISO 8601, an unknown zone or device, or a malformed OS version.
+    // This world with the given settings applied over it; throws InvalidSetting for a time parseTime
+    // refuses (read in the resulting zone), an unknown zone or device, a locale ICU has no data for
+    // (foundation::Locale::named), or a malformed OS version.
     SimulatedWorld applying(const Settings& settings) const;
+
+    // A simulated time as people write it: ISO 8601 with a zone designator, seconds optional
+    // ("2026-03-02T09:00:00+01:00", "2026-03-02T09:00Z"), or a bare date ("2026-03-02"), which means
+    // midnight in `zone`. Nothing for anything else.
+    static std::optional<foundation::Date> parseTime(std::string_view text, const foundation::TimeZone& zone);
 };
 
 class [[nodiscard]] SimulatedWorld::Installation {

@@ -20,7 +20,9 @@ const dir = mkdtempSync(join(tmpdir(), 'gallery-'));
 let browser;
 try {
   const out = join(dir, 'out');
+  // Run from a folder of its own, so the demo depends on nothing in the working folder.
   const demo = spawnSync(widgetHost, ['--containers', join(dir, 'containers'), 'demo', '--out', out], {
+    cwd: dir,
     encoding: 'utf8',
   });
   assert.equal(demo.status, 0, `widget-host demo failed: ${demo.error ?? demo.stderr}`);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -176,6 +178,41 @@ TEST_F(AppCommands, UpdateChangesOnlyTheGivenPropertiesAndDeleteFollowsLinks) {
     EXPECT_EQ(runJSON({"app", "get", "ProgressStreakObject"}).size(), 1u);
 }
 
+// A database the program cannot use is not a bad command line: exit status 1, one line naming the file,
+// and the file as it was, for reading and writing commands alike.
+TEST_F(AppCommands, ADatabaseThatCannotBeUsedFailsWithOneAndStaysAsItWas) {
+    ASSERT_EQ(run({"app", "put", "WordObject", R"({"lemma":"calm"})"}).status, 0);
+    const auto newerVersion = [&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 9999", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const auto notADatabase = [&] { std::ofstream(database(), std::ios::trunc) << std::string(4096, 'x'); };
+    const struct {
+        const char* damage;
+        std::function<void()> apply;
+        const char* mention;
+    } damages[] = {{"newer version", newerVersion, "newer"}, {"not a database", notADatabase, "not a database"}};
+    for (const auto& damage : damages) {
+        damage.apply();
+        const std::string before = slurp(database());
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"app", "get", "WordObject"},
+              {"app", "put", "WordObject", R"({"lemma":"quell"})"},
+              {"app", "delete", "WordObject", "calm"},
+              {"app", "seed", "--force"}}) {
+            const std::string what = std::string(damage.damage) + ": " + joined(arguments);
+            const Outcome result = run(arguments);
+            EXPECT_EQ(result.status, 1) << what << ": " << result.err;
+            EXPECT_NE(result.err.find(database().string()), std::string::npos) << what << ": " << result.err;
+            EXPECT_NE(result.err.find(damage.mention), std::string::npos) << what << ": " << result.err;
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what << ": " << result.err;
+            EXPECT_EQ(slurp(database()), before) << what;
+        }
+    }
+}
+
 TEST_F(AppCommands, RejectionsNameTheProblemAndLeaveTheFileUnchanged) {
     // A failed put on a root without a database leaves no database behind.
     const Outcome early = run({"app", "put", "WordObject", R"({"lemma":"quell","definitions":[99]})"});
@@ -208,7 +245,7 @@ TEST_F(AppCommands, RejectionsNameTheProblemAndLeaveTheFileUnchanged) {
         {{"app", "put", "WordObject", R"(["lemma"])"}, "object"},
         {{"app", "put", "WordObject", R"({"lemma":"calm","_key":1})"}, "_key"},
         {{"app", "put", "WordObject", R"({"lemma":"calm"})", "--force"}, "--force"},
-        {{"app", "put", "WordObject"}, "usage"},
+        {{"app", "put", "WordObject"}, "JSON is required"},
         {{"app", "put", "WordOfTheDay", R"({"shortDate":"1","likeState":40000})"}, "WordOfTheDay.likeState"},
         {{"app", "put", "WordOfTheDay", R"({"shortDate":"1","isOpened":1})"}, "WordOfTheDay.isOpened"},
         {{"app", "put", "WordOfTheDay", R"({"shortDate":"1","wotDQuiz":5})"}, "no WordOfTheDayQuizObject"},
@@ -230,7 +267,7 @@ TEST_F(AppCommands, RejectionsNameTheProblemAndLeaveTheFileUnchanged) {
         {{"app", "delete", "WordTwixObject", "12x"}, "WordTwixObject.id"},
         {{"app", "delete", "ProgressStreakObject", "999"}, "no ProgressStreakObject with _key 999"},
         {{"app", "delete", "Robot", "1"}, "unknown class: Robot"},
-        {{"app", "delete", "WordObject"}, "usage"},
+        {{"app", "delete", "WordObject"}, "KEY is required"},
         {{"app", "get", "WordObject", "calm"}, "no WordObject with lemma calm"},
     };
     for (const auto& rejection : rejections) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,14 +158,14 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
         {{"app", "seed", "--now"}, "--now"},
         {{"frobnicate"}, "frobnicate"},
         {{}, "missing command"},
-        {{"timeline"}, "missing KIND"},
+        {{"timeline"}, "KIND is required"},
         {{"timeline", "NoSuchWidget"}, "NoSuchWidget"},
-        {{"timeline", "X", "--family", "systemHuge"}, "systemHuge"},
-        {{"render", "X", "-o", "x.png"}, "missing --family"},
-        {{"render", "X", "--family", "systemLarge", "--scale", "0"}, "--scale"},
-        {{"render", "X", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
+        {{"timeline", "WordOfTheDayWidget", "--family", "systemHuge"}, "systemHuge"},
+        {{"render", "WordOfTheDayWidget", "-o", "x.png"}, "--family is required"},
+        {{"render", "WordOfTheDayWidget", "--family", "systemLarge", "--scale", "0"}, "--scale"},
+        {{"render", "WordOfTheDayWidget", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
         {{"render", "NoSuchWidget", "--family", "systemLarge", "-o", "x.png"}, "NoSuchWidget"},
-        {{"tap", "X", "--family", "systemLarge", "--request", "timeline"}, "--request"},
+        {{"tap", "WordOfTheDayWidget", "--family", "systemLarge", "--at", "1,1", "--request", "timeline"}, "--request"},
     };
     for (const auto& rejection : rejections) {
         std::string what;
@@ -180,6 +183,124 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
     const Outcome widgets = run({"widgets"});
     EXPECT_EQ(widgets.status, 0);
     EXPECT_EQ(widgets.out.front(), '[');
+}
+
+TEST_F(WidgetHostCli, OptionsTakeTheirValueEitherWayAndErrorsListTheValidChoices) {
+    ASSERT_EQ(run({"app", "seed", "--now=2026-03-02"}).status, 0);
+    const Outcome spaced = run({"--now", "2026-03-02T09:00Z", "timeline", "WordOfTheDayWidget", "--family",
+                                "systemSmall"});
+    const Outcome joinedForm =
+        run({"--now=2026-03-02T09:00:00Z", "timeline", "WordOfTheDayWidget", "--family=systemSmall"});
+    ASSERT_EQ(spaced.status, 0) << spaced.err;
+    EXPECT_EQ(joinedForm.out, spaced.out);
+
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("widget-host ", 0), 0u) << version.out;
+    const Outcome commandHelp = run({"render", "--help"});
+    EXPECT_EQ(commandHelp.status, 0);
+    EXPECT_NE(commandHelp.out.find("--appearance"), std::string::npos) << commandHelp.out;
+
+    // Each error names every valid choice, so the next try can be right.
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> choices;
+    } rejections[] = {
+        {{"timeline", "Nope"}, {"WordOfTheDayWidget", "LockscreenWidget", "DiscoverWidget"}},
+        {{"timeline", "DiscoverWidget", "--family", "huge"}, {"systemSmall", "accessoryRectangular"}},
+        {{"render", "DiscoverWidget", "--family", "systemSmall", "--request", "later", "-o", "x.png"},
+         {"placeholder", "snapshot", "timeline"}},
+        {{"render", "DiscoverWidget", "--family", "systemSmall", "--appearance", "sepia", "-o", "x.png"},
+         {"light", "dark"}},
+        {{"render", "DiscoverWidget", "--family", "systemSmall", "-o", "x.gif"}, {".png", ".svg", ".pdf"}},
+        {{"--device", "toaster", "widgets"}, {"phone-"}},
+        {{"--locale", "xx_NOPE", "widgets"}, {"--locale", "xx_NOPE"}},
+        {{"--now", "2026-13-02", "widgets"}, {"--now", "2026-13-02"}},
+    };
+    for (const auto& rejection : rejections) {
+        std::string what;
+        for (const auto& a : rejection.arguments) what += a + " ";
+        const Outcome result = run(rejection.arguments);
+        expectUsageError(result, rejection.choices.front(), what);
+        for (const auto& choice : rejection.choices)
+            EXPECT_NE(result.err.find(choice), std::string::npos) << what << ": " << result.err;
+    }
+}
+
+TEST_F(WidgetHostCli, DevicesListEveryProfileWithTheSizesOfItsFamilies) {
+    const Outcome result = run({"devices"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto devices = nlohmann::json::parse(result.out);
+    ASSERT_TRUE(devices.is_array());
+    ASSERT_FALSE(devices.empty());
+    for (const auto& device : devices) {
+        // Every listed device is one --device accepts.
+        EXPECT_EQ(run({"--device", device["name"].get<std::string>(), "widgets"}).status, 0) << device;
+        for (const char* family : {"systemSmall", "systemMedium", "systemLarge"}) {
+            EXPECT_GT(device["families"][family]["width"].get<double>(), 0) << device;
+            EXPECT_GT(device["families"][family]["height"].get<double>(), 0) << device;
+        }
+    }
+    // Written in declaration order, not sorted by name.
+    EXPECT_LT(result.out.find("\"name\""), result.out.find("\"families\""));
+    EXPECT_LT(result.out.find("\"width\""), result.out.find("\"height\""));
+}
+
+TEST_F(WidgetHostCli, PreferencesAndImagesCanBeListedAndRemovedAndEveryWriteSaysWhatItDid) {
+    // Listing an empty root creates nothing.
+    EXPECT_EQ(run({"app", "pref", "list"}).out, "");
+    EXPECT_EQ(run({"app", "image", "list"}).out, "");
+    EXPECT_FALSE(fs::exists(containers));
+
+    const Outcome set = run({"app", "pref", "set", "sharedTodayAnimation", "--string", "quiz"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_NE(set.out.find("sharedTodayAnimation"), std::string::npos) << set.out;
+    ASSERT_EQ(run({"app", "pref", "set", "flag", "--bool", "false"}).status, 0);
+    EXPECT_EQ(run({"app", "pref", "list"}).out, "flag\tbool\nsharedTodayAnimation\tstring\n");
+    const Outcome deleted = run({"app", "pref", "delete", "flag"});
+    ASSERT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_NE(deleted.out.find("flag"), std::string::npos);
+    EXPECT_EQ(run({"app", "pref", "list"}).out, "sharedTodayAnimation\tstring\n");
+    expectUsageError(run({"app", "pref", "delete", "flag"}), "flag", "deleting twice");
+
+    ASSERT_EQ(run({"app", "seed"}).status, 0);
+    const fs::path png = imageDir() / "nook_widget.png";
+    const Outcome added = run({"app", "image", "add", "https://cdn.example.com/a/sea-shell/widget", png.string()});
+    ASSERT_EQ(added.status, 0) << added.err;
+    EXPECT_NE(added.out.find("sea_shell_widget.png"), std::string::npos) << added.out;
+    const std::string listed = run({"app", "image", "list"}).out;
+    EXPECT_NE(listed.find("sea_shell_widget.png\t" + std::to_string(fs::file_size(png)) + " bytes\n"),
+              std::string::npos)
+        << listed;
+    // By address or by stored name.
+    EXPECT_EQ(run({"app", "image", "remove", "https://cdn.example.com/a/sea-shell/widget"}).out,
+              "removed sea_shell_widget.png\n");
+    EXPECT_FALSE(fs::exists(imageDir() / "sea_shell_widget.png"));
+    EXPECT_EQ(run({"app", "image", "remove", "nook_widget.png"}).status, 0);
+    EXPECT_FALSE(fs::exists(png));
+    expectUsageError(run({"app", "image", "remove", "nook_widget.png"}), "nook_widget.png", "removing twice");
+    expectUsageError(run({"app", "image", "remove", "../default.sqlite"}), "../default.sqlite",
+                     "a path, not a name");
+}
+
+TEST_F(WidgetHostCli, AStoredTextThatIsNotUtf8IsOneLineNamingTheProperty) {
+    ASSERT_EQ(run({"app", "put", "WordObject", R"({"lemma":"calm","origin":"Latin"})"}).status, 0);
+    const fs::path database = containers / "group.com.quenlo.en.v2" / "default.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"(UPDATE "WordObject" SET "origin" = CAST(X'4C61C3' AS TEXT))", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"app", "get", "WordObject"}, {"app", "get", "WordObject", "calm"}}) {
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("WordObject.origin"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("UTF-8"), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
 }
 
 }  // namespace
@@ -216,6 +337,25 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
         }
         ADD_FAILURE() << "written outside the output folder: " << it->path();
     }
+}
+
+TEST(WidgetHostDemo, AnotherTimeOverTheSameFolderSaysItReusesTheDataUnlessForced) {
+    const testsupport::TemporaryDirectory temporary("widget-host-demo-again");
+    const fs::path& dir = temporary.path();
+    const auto demo = [&](const std::string& options) {
+        const std::string command = quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / "gallery").string()) +
+                                    " " + options + " >" + quote((dir / "out").string()) + " 2>" +
+                                    quote((dir / "err").string());
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "err");
+        return slurp(dir / "out");
+    };
+    EXPECT_NE(demo("").find("seeded the sample data for 20260302"), std::string::npos);
+    const std::string again = demo("--now 2026-03-05T09:00Z");
+    EXPECT_NE(again.find("seeded for 20260302, not for 20260305"), std::string::npos) << again;
+    EXPECT_NE(again.find("--force"), std::string::npos) << again;
+    EXPECT_NE(demo("--now 2026-03-05T09:00Z --force").find("seeded the sample data for 20260305"),
+              std::string::npos);
 }
 
 }  // namespace

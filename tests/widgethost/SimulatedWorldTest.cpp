@@ -107,6 +107,10 @@ TEST(SimulatedWorld, SettingsApplyOverAWorldAndBadOnesNameTheirField) {
     } bad[] = {
         {{.now = "yesterday"}, Field::now},
         {{.timeZone = "Mars/Olympus_Mons"}, Field::timeZone},
+        {{.locale = "xx_YY"}, Field::locale},
+        {{.locale = "not a locale"}, Field::locale},
+        {{.now = "2026-02-30"}, Field::now},
+        {{.now = "2026-03-02T09:00"}, Field::now},  // no zone
         {{.os = "seventeen"}, Field::os},
         {{.device = "no such phone"}, Field::device},
     };
@@ -119,3 +123,43 @@ TEST(SimulatedWorld, SettingsApplyOverAWorldAndBadOnesNameTheirField) {
         }
     }
 }
+
+namespace {
+
+TEST(SimulatedWorld, TimesAsPeopleWriteThemAndLocalesWithData) {
+    const struct {
+        const char* text;
+        const char* zone;
+        const char* expected;  // ISO 8601, or nullptr when refused
+    } cases[] = {
+        {"2026-03-02T09:00:00+01:00", "UTC", "2026-03-02T08:00:00Z"},
+        {"2026-03-02T09:00Z", "Europe/Berlin", "2026-03-02T09:00:00Z"},
+        {"2026-03-02T09:00+05:30", "UTC", "2026-03-02T03:30:00Z"},
+        {"2026-03-02", "UTC", "2026-03-02T00:00:00Z"},
+        {"2026-03-02", "Europe/Berlin", "2026-03-01T23:00:00Z"},
+        {"2026-03-02", "Pacific/Kiritimati", "2026-03-01T10:00:00Z"},
+        // Clocks there jump from 24:00 to 01:00: the day starts at 01:00 (-03:00).
+        {"2024-09-08", "America/Santiago", "2024-09-08T04:00:00Z"},
+        {"2026-02-30", "UTC", nullptr},
+        {"2026-3-2", "UTC", nullptr},
+        {"2026-03-02T9:00Z", "UTC", nullptr},
+        {"2026-03-02T09:00", "UTC", nullptr},
+        {"2026-03-02T", "UTC", nullptr},
+        {"tomorrow", "UTC", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = SimulatedWorld::parseTime(c.text, testsupport::zone(c.zone));
+        if (!c.expected) {
+            EXPECT_FALSE(parsed) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(parsed) << c.text << " in " << c.zone;
+        EXPECT_EQ(*parsed, testsupport::instant(c.expected)) << c.text << " in " << c.zone;
+    }
+    EXPECT_EQ(SimulatedWorld{}.applying({.locale = "en-US"}).locale.identifier(), "en_US");
+    EXPECT_EQ(SimulatedWorld{}.applying({.locale = "de_CH"}).locale.identifier(), "de_CH");
+    EXPECT_EQ(SimulatedWorld{}.applying({.now = "2026-03-02", .timeZone = "Asia/Tokyo"}).clock,
+              SimulatedWorld::fixedAt(testsupport::instant("2026-03-01T15:00:00Z")));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The installed programs on their own: installs the build into a temporary prefix, moves the build tree
+# and the source tree's assets out of the way, and runs `widget-host demo` from the installed program in
+# an unrelated folder with the gallery check on it (headless Chromium; without node or chromium, the demo
+# alone, with every picture the gallery names present). Everything is put back on exit.
+# Usage: scripts/test-installed.sh [build-dir]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_tree="$(pwd)"
+build="$(realpath "${1:-build}")"
+
+work="$(mktemp -d)"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+restore() {
+  [ -e "$work/build" ] && mv "$work/build" "$build"
+  [ -e "$work/assets" ] && mv "$work/assets" "$source_tree/assets"
+  rm -rf "$work"
+}
+trap restore EXIT
+mv "$build" "$work/build"
+mv "$source_tree/assets" "$work/assets"
+
+elsewhere="$work/elsewhere"
+mkdir -p "$elsewhere/home"
+cd "$elsewhere"
+# An environment that names nothing of the build or the source tree.
+installed() { env -i PATH=/usr/bin:/bin HOME="$elsewhere/home" "$@"; }
+
+installed "$prefix/bin/widget-host" --version
+status=0
+installed CHROMIUM="${CHROMIUM:-}" "$source_tree/tests/browser/run-gallery-test.sh" "$prefix/bin/widget-host" \
+  || status=$?
+if [ "$status" -eq 77 ]; then
+  installed "$prefix/bin/widget-host" demo --out gallery
+  missing=0
+  for picture in $(grep -o '<img src="[^"]*"' gallery/index.html | cut -d'"' -f2); do
+    [ -f "gallery/$picture" ] || { echo "missing picture: $picture"; missing=1; }
+  done
+  [ "$missing" -eq 0 ]
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
+echo "installed programs: demo and gallery fine with the build tree and the source assets moved away"
