@@ -1,30 +1,12 @@
 #include "ReriDaRerOzuZuzeziRorovodez/services/ImageService.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
 
 #include "platform/foundation/AppGroups.h"
+#include "platform/foundation/ContainerFile.h"
+#include "platform/foundation/RegularFile.h"
 
 namespace wotd {
-
-namespace {
-
-std::optional<foundation::Data> readSmallRegularFile(const std::filesystem::path& file,
-                                                     std::size_t maxBytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) || ec) return std::nullopt;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    foundation::Data bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
 
 ImageService& ImageService::shared() {
     static ImageService* const instance = new ImageService();
@@ -50,7 +32,11 @@ ImageRef ImageService::widgetImage(const std::optional<foundation::URL>& url,
     if (!name) return nullptr;
     const auto container = foundation::AppGroups::containerURL(imageGroupIdentifier);
     if (!container) return nullptr;
-    const auto bytes = readSmallRegularFile(*container / *name, maxWidgetImageBytes);
+    // Only a regular file inside the container is read: a link out of it, a directory or a FIFO is no
+    // image, and a FIFO must not make the request wait.
+    const auto file = foundation::ContainerFile::resolve(*container, *name);
+    if (file.kind != foundation::ContainerFile::Kind::regular) return nullptr;
+    const auto bytes = foundation::RegularFile::contents(file.realPath, maxWidgetImageBytes);
     if (!bytes) return nullptr;
     auto image = ui::decodeRasterImage(*bytes, {}, targetPixels);
     if (!image) return nullptr;

@@ -38,8 +38,9 @@ class ImageService {
     // The widget image of the word whose image address is `url`: the file named by widgetImageFileName
     // directly inside the image container, decoded (within ui::DecodeLimits, and scaled down to fit
     // `targetPixels` when given). Nothing when there is no address, no file name for it, no container,
-    // no regular file of that name, the file cannot be read or is larger than maxWidgetImageBytes, or its
-    // bytes do not decode. Reads synchronously on the calling thread; never throws.
+    // no regular file of that name inside the container (a symbolic link may lead to one, not out of the
+    // container; a FIFO is refused without waiting), the file cannot be read or is larger than
+    // maxWidgetImageBytes, or its bytes do not decode. Reads synchronously on the calling thread; never throws.
     ImageRef widgetImage(const std::optional<foundation::URL>& url,
                          std::optional<std::pair<int, int>> targetPixels = std::nullopt) const;
 

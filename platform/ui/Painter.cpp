@@ -456,6 +456,14 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
                                                               std::max(1.0, height)));
             break;
     }
+    if (options.format != OutputFormat::png) {
+        // What a vector format cannot express (SVG 1.1 has no blend modes, for one) is drawn as a picture at
+        // the fallback resolution, counted per unit of the page. The page is `scale` times the widget, so
+        // a fixed resolution would grow with the square of the scale (a large widget at scale 8 took
+        // 880 MB); pictures stay at vectorFallbackPixelsPerPoint of the widget instead.
+        const double perInch = 72 * vectorFallbackPixelsPerPoint / scale;
+        cairo_surface_set_fallback_resolution(surface.get(), perInch, perInch);
+    }
     {
         ContextPtr cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), scale, scale);

@@ -17,6 +17,10 @@ class PangoText;
 
 enum class OutputFormat { png, svg, pdf };
 
+// Pixels per point of the widget at which SVG and PDF pages draw, as pictures, what the format cannot
+// express, whatever the scale: a picture costs memory with the square of its density.
+inline constexpr double vectorFallbackPixelsPerPoint = 4;
+
 struct RenderOptions {
     OutputFormat format = OutputFormat::png;
     // Pixels per point for PNG; for SVG and PDF the page is this many times the size in points.

@@ -27,24 +27,13 @@ extern char** environ;
 
 namespace {
 
+using host_test::kSanitizedBuild;
 using host_test::Outcome;
 using host_test::quote;
 using host_test::slurp;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
 
 // `widget-host run` against a seeded temporary container root, simulated from 2026-03-02T00:00 UTC.
 class RunLoop : public ::testing::Test {

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Assets.h"
 #include "platform/ui/Layout.h"
@@ -333,6 +336,38 @@ TEST(Render, VectorFormats) {
     const auto pdf = render(tree, {.format = OutputFormat::pdf, .scale = 2, .text = &text()});
     ASSERT_GT(pdf.size(), 4u);
     EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
+}
+
+// Ten megabytes in one text (a definition from shared data, say) draw exactly as the start of it that
+// already fills the widget: the text is cut long before Pango sees it, so this takes milliseconds and a
+// few megabytes instead of minutes and gigabytes.
+TEST(Render, ATenMegabyteTextDrawsWhatFits) {
+    std::string huge;
+    huge.reserve(10 << 20);
+    while (huge.size() < (10u << 20)) huge += "a meaning that goes on and on ";
+    const auto paragraph = [&](const std::string& content) {
+        return VStack({Text::verbatim(content).font(Font::system(15)).lineLimit(3),
+                       Text::localized("%@", {content}).font(Font::system(15)).lineLimit(3).minimumScaleFactor(0.1),
+                       Text::verbatim(content).font(Font::system(11))})
+            .padding(8)
+            .flexibleFrame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+    };
+    const LayoutNode whole = scene(paragraph(huge), {364, 382});
+    // The first 4,000 characters already overflow every one of the three texts; they are not cut.
+    const LayoutNode start = scene(paragraph(huge.substr(0, 4000)), {364, 382});
+    EXPECT_EQ(png(whole, 1), png(start, 1));
+    std::vector<const LayoutNode*> texts;
+    const std::function<void(const LayoutNode&)> collect = [&](const LayoutNode& n) {
+        if (n.text) texts.push_back(&n);
+        for (const auto& child : n.children) collect(child);
+    };
+    collect(whole);
+    ASSERT_EQ(texts.size(), 3u);
+    for (const LayoutNode* n : texts) {
+        std::size_t bytes = 0;
+        for (const auto& run : n->text->paragraph.runs) bytes += run.text.size();
+        EXPECT_LE(bytes, Text::maxDrawnBytes);
+    }
 }
 
 }  // namespace
