@@ -60,7 +60,7 @@ TEST_F(ImageServiceFiles, ReadsTheNamedFileFromTheImageContainer) {
 
     // Scaled down to fit the box while decoding.
     const auto small =
-        ImageService::shared().widgetImage(url("https://cdn.example.com/a/b-c/widget"), std::pair{10, 10});
+        ImageService::shared().widgetImage(url("https://cdn.example.com/a/b-c/widget"), ui::DecodeTarget{10, 10});
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->width, 10);
     EXPECT_EQ(small->height, 5);

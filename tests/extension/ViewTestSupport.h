@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/CardImageFetcher.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Data.h"
@@ -48,6 +49,7 @@ class ContainerTest : public ::testing::Test {
         (void)suiteBound;
         Shared::suite().removeObject(Shared::Keys::sharedTodayAnimation);
         root_ = makeTemporaryDirectory("wotd-views");
+        CardImageFetcher::shared().forget();
         foundation::AppGroups::setRoot(root_);
     }
     void TearDown() override {
