@@ -10,11 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     // Smaller than the defaults so that a single input stays cheap; the checks are the same.
-    const ui::DecodeLimits limits{.maxBytes = 1 << 20,
-                                  .maxWidth = 2048,
-                                  .maxHeight = 2048,
-                                  .maxPixels = 1 << 20,
-                                  .maxMemory = 4 << 20};
+    const ui::DecodeLimits limits{
+        .maxBytes = 1 << 20, .maxWidth = 2048, .maxHeight = 2048, .maxPixels = 1 << 20, .maxMemory = 4 << 20};
     std::optional<ui::DecodeTarget> target;
     if (data[0] != 0)
         target = ui::DecodeTarget{data[0] % 97, data[1] % 97,

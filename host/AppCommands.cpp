@@ -257,13 +257,14 @@ void storeWidgetImage(const std::string& urlText, const foundation::Data& bytes)
     const auto info = ui::inspectRasterImage(bytes, target);
     if (!info) throw UsageError{"not a PNG, JPEG or WebP image"};
     if (info->decodeMemory > ui::decodeMemoryBudget)
-        throw UsageError{"the " + std::to_string(info->width) + " x " + std::to_string(info->height) +
-                         (info->holdsWholeImage ? " image must be decoded whole" : " image") +
-                         ", which needs about " + megabytes(info->decodeMemory) + ", over the " +
-                         megabytes(ui::decodeMemoryBudget) +
-                         " a widget may use to decode it (save it as a baseline JPEG or a non-interlaced PNG)"};
+        throw UsageError{
+            "the " + std::to_string(info->width) + " x " + std::to_string(info->height) +
+            (info->holdsWholeImage ? " image must be decoded whole" : " image") + ", which needs about " +
+            megabytes(info->decodeMemory) + ", over the " + megabytes(ui::decodeMemoryBudget) +
+            " a widget may use to decode it (save it as a baseline JPEG or a non-interlaced PNG)"};
     const auto image = ui::decodeRasterImage(bytes, {}, target);
-    if (!image) throw UsageError{"the image does not decode (corrupt, truncated, or over 8192 pixels a side)"};
+    if (!image)
+        throw UsageError{"the image does not decode (corrupt, truncated, or over 8192 pixels a side)"};
     writeFileAtomically(imageContainer() / name, encodePng(*image));
 }
 

@@ -96,7 +96,8 @@ void ImageService::reportOverBudget(const std::string& source, const ui::RasterI
     }
     const auto megabytes = [](std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
     char line[160];
-    std::snprintf(line, sizeof line, "%d x %d image needs about %.0f MB to decode, over the %.0f MB budget; drawn without it",
+    std::snprintf(line, sizeof line,
+                  "%d x %d image needs about %.0f MB to decode, over the %.0f MB budget; drawn without it",
                   info.width, info.height, megabytes(info.decodeMemory), megabytes(ui::decodeMemoryBudget));
     Log::warning(source + ": " + line);
 }

@@ -39,7 +39,8 @@ void CardImageFetcher::remember(const std::string& address, Body body) {
     const auto oldest = [this](bool bodies) {
         auto found = remembered_.end();
         for (auto it = remembered_.begin(); it != remembered_.end(); ++it)
-            if (static_cast<bool>(it->second.body) == bodies && (found == remembered_.end() || it->second.at < found->second.at))
+            if (static_cast<bool>(it->second.body) == bodies &&
+                (found == remembered_.end() || it->second.at < found->second.at))
                 found = it;
         return found;
     };

@@ -28,7 +28,8 @@ struct CardImage {
 // would take is reported with ImageService::reportOverBudget). Both are scaled down (never up) to
 // `drawn` while decoding. Nothing when imagePath is absent or not an address, or neither source gives a
 // decodable image.
-std::optional<CardImage> loadCardImage(const WidgetWord& word, std::optional<ui::DecodeTarget> drawn = std::nullopt);
+std::optional<CardImage> loadCardImage(const WidgetWord& word,
+                                       std::optional<ui::DecodeTarget> drawn = std::nullopt);
 
 // Reads the image addresses of those of `words` that have no decodable widget image file
 // (ImageService::hasDecodableWidgetImage) together, under one deadline, so that loadCardImage finds

@@ -20,7 +20,8 @@ ui::Element content(const WidgetWord& word, const ui::Environment& environment) 
     const ui::Size drawn{environment.size.width + 2 * fetchedOutset,
                          environment.size.height + 2 * fetchedOutset};
     // Drawn only under a blur: decoded at the resolution the blur is painted at, never finer.
-    const double pixelsPerPoint = ui::blurredPixelsPerPoint(std::min(fileBlurRadius, fetchedBlurRadius), environment.scale);
+    const double pixelsPerPoint =
+        ui::blurredPixelsPerPoint(std::min(fileBlurRadius, fetchedBlurRadius), environment.scale);
     const auto image = loadCardImage(word, coveringDecodeTarget(drawn, pixelsPerPoint));
     if (!image) return plain;
     const auto picture = ui::Image(image->image).resizable().scaledToFill();

@@ -333,9 +333,9 @@ ui::Element WordOfTheDayWidgetEntryView::body(const ui::Environment& environment
     // The cards of this render are read together now, before the layout asks for them one by one:
     // today's word in every family, and the four before it in the large one's footer.
     const bool footer = family != WidgetFamily::systemSmall && family != WidgetFamily::systemMedium;
-    prefetchCardImages({entry.words.begin(), entry.words.begin() + std::min<std::ptrdiff_t>(
-                                                                        footer ? 5 : 1,
-                                                                        std::ssize(entry.words))});
+    prefetchCardImages(
+        {entry.words.begin(),
+         entry.words.begin() + std::min<std::ptrdiff_t>(footer ? 5 : 1, std::ssize(entry.words))});
     switch (family) {
         case WidgetFamily::systemSmall:
             return smallLayout(entry, word, environment);

@@ -78,9 +78,10 @@ bool configure(Transfer& t, const std::string& url, const FetchOptions& options)
            curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_MAXREDIRS, options.maxRedirects) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count())) ==
+           curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                            static_cast<long>(options.connectTimeout.count())) == CURLE_OK &&
+           curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count())) ==
                CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count())) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
            curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes)) ==
                CURLE_OK &&
@@ -171,10 +172,11 @@ std::vector<std::optional<Data>> fetchContentsConcurrently(const std::vector<URL
                 finish(*t, message->data.result);
         }
         if (running == 0) break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::clamp<long long>(left.count(), 1, 1000)),
+        if (curl_multi_poll(multi.get(), nullptr, 0,
+                            static_cast<int>(std::clamp<long long>(left.count(), 1, 1000)),
                             nullptr) != CURLM_OK)
             break;
     }
@@ -183,8 +185,8 @@ std::vector<std::optional<Data>> fetchContentsConcurrently(const std::vector<URL
     for (std::size_t i = urls.size(); i-- > 0;) {
         if (transferOf[i] == SIZE_MAX) continue;
         std::optional<Data>& answer = transfers[transferOf[i]]->answer;
-        const bool usedBefore = std::find(transferOf.begin(), transferOf.begin() + static_cast<std::ptrdiff_t>(i),
-                                          transferOf[i]) != transferOf.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto here = transferOf.begin() + static_cast<std::ptrdiff_t>(i);
+        const bool usedBefore = std::find(transferOf.begin(), here, transferOf[i]) != here;
         answers[i] = usedBefore ? answer : std::move(answer);
     }
     return answers;

@@ -1,11 +1,11 @@
 #include "platform/ui/RasterImage.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <climits>
-#include <cstdint>
 #include <memory>
 #include <tuple>
 
@@ -271,8 +271,10 @@ bool decodePngInto(PngHandle& h, PngReader& reader, const DecodeLimits& limits,
     // libpng keeps the current and the previous row at up to 8 bytes a pixel, this code one RGBA row;
     // interlaced rows only become final after the last pass, so then the whole RGBA image is held.
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(w) * (2 * 8 + 4);
-    setCost(state.info,
-            interlaced ? rowBytes + static_cast<std::uint64_t>(w) * ht * 4 + ht * sizeof(png_bytep) : rowBytes, w);
+    setCost(
+        state.info,
+        interlaced ? rowBytes + static_cast<std::uint64_t>(w) * ht * 4 + ht * sizeof(png_bytep) : rowBytes,
+        w);
     if (stage == Stage::header) return true;
     if (!affordable(state.info, limits)) return false;
 

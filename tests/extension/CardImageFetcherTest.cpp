@@ -33,21 +33,25 @@ struct FakeTime {
 };
 
 TEST(CardImageFetcher, RemembersBodiesAndFailuresForFifteenMinutes) {
-    LocalHttpServer server({{"/ok", {.body = "picture"}}, {"/gone", {.status = 404}}, {"/stall", {.stall = true}}});
+    LocalHttpServer server(
+        {{"/ok", {.body = "picture"}}, {"/gone", {.status = 404}}, {"/stall", {.stall = true}}});
     FakeTime time;
     const struct {
         std::string path;
         std::string body;
     } cases[] = {{"/ok", "picture"}, {"/gone", "<nothing>"}, {"/stall", "<nothing>"}};
-    for (const auto& c : cases) EXPECT_EQ(text(time.fetcher.contents(url(server.url(c.path)))), c.body) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(text(time.fetcher.contents(url(server.url(c.path)))), c.body) << c.path;
     EXPECT_EQ(server.requests(), 3);
 
     time.now += minutes(14);
-    for (const auto& c : cases) EXPECT_EQ(text(time.fetcher.contents(url(server.url(c.path)))), c.body) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(text(time.fetcher.contents(url(server.url(c.path)))), c.body) << c.path;
     EXPECT_EQ(server.requests(), 3) << "answered from memory, the stalled server not waited for again";
 
     time.now += minutes(1);
-    for (const auto& c : cases) EXPECT_EQ(text(time.fetcher.contents(url(server.url(c.path)))), c.body) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(text(time.fetcher.contents(url(server.url(c.path)))), c.body) << c.path;
     EXPECT_EQ(server.requests(), 6) << "asked again after fifteen minutes";
 }
 
@@ -71,7 +75,8 @@ TEST(CardImageFetcher, PrefetchReadsEveryAddressOnceAndTogether) {
 
 TEST(CardImageFetcher, KeepsNoMoreBodiesThanTheByteBudget) {
     const std::string big(600, 'x');
-    LocalHttpServer server({{"/one", {.body = big}}, {"/two", {.body = big}}, {"/huge", {.body = big + big}}});
+    LocalHttpServer server(
+        {{"/one", {.body = big}}, {"/two", {.body = big}}, {"/huge", {.body = big + big}}});
     FakeTime time;
     EXPECT_EQ(text(time.fetcher.contents(url(server.url("/one")))), big);
     time.now += minutes(1);

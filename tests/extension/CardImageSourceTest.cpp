@@ -96,12 +96,14 @@ TEST_F(CardImageSource, PrefetchReadsOnlyTheAddressesWithoutAUsableFile) {
             if (round == 0) origins.push_back(image->origin);
         }
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(origins, (std::vector{CardImageOrigin::file, CardImageOrigin::fetched, CardImageOrigin::fetched}));
+    EXPECT_EQ(origins,
+              (std::vector{CardImageOrigin::file, CardImageOrigin::fetched, CardImageOrigin::fetched}));
     EXPECT_EQ(server.requests(), 2) << "the prefetched bodies were used";
     // The refused file is reported once, however often it is drawn.
-    EXPECT_EQ(log,
-              "[warning] hostile_header_widget.png: 8192 x 4882 image needs about 229 MB to decode, over the 12 MB "
-              "budget; drawn without it\n");
+    EXPECT_EQ(
+        log,
+        "[warning] hostile_header_widget.png: 8192 x 4882 image needs about 229 MB to decode, over the 12 MB "
+        "budget; drawn without it\n");
 }
 
 TEST(CardDecodeTarget, CoversTheDrawnPixels) {

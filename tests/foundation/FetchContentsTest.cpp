@@ -94,13 +94,15 @@ TEST(FetchContents, ConcurrentFetchesShareOneDeadlineAndKeepTheOrder) {
         {"/stall-3", {.stall = true}},
     });
     const std::vector<URL> urls = {url(server.url("/stall-1")), url(server.url("/a")),
-                                   url("file:///etc/hostname"),  url(server.url("/stall-2")),
-                                   url(server.url("/b")),        url(server.url("/a")),
+                                   url("file:///etc/hostname"), url(server.url("/stall-2")),
+                                   url(server.url("/b")),       url(server.url("/a")),
                                    url(server.url("/stall-3"))};
     const auto answers = foundation::fetchContentsConcurrently(
-        urls, {.connectTimeout = std::chrono::milliseconds(2'000), .totalTimeout = std::chrono::milliseconds(700)});
-    const std::vector<std::optional<Data>> expected = {std::nullopt, bytes("first"), std::nullopt, std::nullopt,
-                                                       bytes("second"), bytes("first"), std::nullopt};
+        urls,
+        {.connectTimeout = std::chrono::milliseconds(2'000), .totalTimeout = std::chrono::milliseconds(700)});
+    const std::vector<std::optional<Data>> expected = {std::nullopt, bytes("first"),  std::nullopt,
+                                                       std::nullopt, bytes("second"), bytes("first"),
+                                                       std::nullopt};
     EXPECT_EQ(answers, expected);
     // Every transfer was under way at once: one after the other, the first stall would have used up the
     // whole deadline before the others were even asked. "/a" is asked once for both of its places.

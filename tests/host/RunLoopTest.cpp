@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -275,8 +275,8 @@ class SilentServer {
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof addr;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 64) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd_, 64) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
             throw std::runtime_error("cannot listen on 127.0.0.1");
         port_ = ntohs(addr.sin_port);
     }
@@ -284,7 +284,9 @@ class SilentServer {
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
   private:
     int fd_ = -1;
@@ -322,14 +324,13 @@ TEST_F(RunLoop, AHostileButOrdinaryDayDrawsEveryPlacementAtEveryReload) {
     fs::remove(images / (lemmas[4] + "_widget.png"));
     std::string definition;
     while (definition.size() < 256 * 1024) definition += "an unusually long definition ";
-    const json payload = {{"lemma", lemmas[0]},
-                          {"partOfSpeech", "adj."},
-                          {"definition", definition},
-                          {"vibe", ""},
-                          {"shortDate", days[0]},
-                          {"illustrationUrl", server.url("/words/" + lemmas[0] + "/widget")}};
+    const json payload = {
+        {"lemma", lemmas[0]},       {"partOfSpeech", "adj."},
+        {"definition", definition}, {"vibe", ""},
+        {"shortDate", days[0]},     {"illustrationUrl", server.url("/words/" + lemmas[0] + "/widget")}};
     std::ofstream(dir / "payload.json") << payload.dump();
-    ASSERT_EQ(host({"app", "pref", "set", "todayWordWidget", "--data-file", (dir / "payload.json").string()}).status,
+    ASSERT_EQ(host({"app", "pref", "set", "todayWordWidget", "--data-file", (dir / "payload.json").string()})
+                  .status,
               0);
 
     const Outcome result = host(
@@ -351,7 +352,8 @@ TEST_F(RunLoop, AHostileButOrdinaryDayDrawsEveryPlacementAtEveryReload) {
     // The three files are drawn without their pictures, each reported once; nothing else went wrong.
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
     for (int i = 0; i < 3; ++i)
-        EXPECT_NE(result.err.find("[warning] " + lemmas[i] + "_widget.png: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("[warning] " + lemmas[i] + "_widget.png: "), std::string::npos)
+            << result.err;
 }
 
 }  // namespace

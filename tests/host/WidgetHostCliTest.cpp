@@ -124,13 +124,16 @@ TEST_F(WidgetHostCli, ImageAddStoresAWidgetSizedPngAndRefusesWhatWouldNotLoad) {
         std::vector<std::string> arguments;
         std::string mention;
     } refused[] = {
-        {{"https://cdn.example.com/a/b/widget", (dir / "not-an-image.png").string()}, "not a PNG, JPEG or WebP"},
+        {{"https://cdn.example.com/a/b/widget", (dir / "not-an-image.png").string()},
+         "not a PNG, JPEG or WebP"},
         {{"https://cdn.example.com/a/b/widget",
           write("progressive.jpg", ui::testing::gradientJpeg(4000, 3000, JpegScans::progressive))},
          "the 4000 x 3000 image must be decoded whole, which needs about 36 MB, over the 12 MB"},
-        {{"https://cdn.example.com/a/b/widget", write("interlaced.png", ui::testing::interlacedPng(8192, 4882))},
+        {{"https://cdn.example.com/a/b/widget",
+          write("interlaced.png", ui::testing::interlacedPng(8192, 4882))},
          "the 8192 x 4882 image must be decoded whole, which needs about 155 MB"},
-        {{"https://cdn.example.com/a/b/widget", write("header.jpg", ui::testing::progressiveJpegHeader(8192, 4882))},
+        {{"https://cdn.example.com/a/b/widget",
+          write("header.jpg", ui::testing::progressiveJpegHeader(8192, 4882))},
          "the 8192 x 4882 image must be decoded whole, which needs about 231 MB"},
         {{"https://cdn.example.com/widget", png}, "no widget image name"},
         {{"https://cdn.example.com/a/%2E%2E/widget", png}, "no widget image name"},

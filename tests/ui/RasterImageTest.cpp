@@ -20,8 +20,8 @@ namespace {
 using foundation::Data;
 using ui::DecodeFit;
 using ui::DecodeLimits;
-using ui::DecodeTarget;
 using ui::decodeRasterImage;
+using ui::DecodeTarget;
 using ui::RasterImage;
 
 // A test picture in straight (not premultiplied) RGBA, row-major.
@@ -523,8 +523,8 @@ TEST(RasterImageTest, TargetCoversKeepingAspectAndNeverEnlarges) {
         {64, 48, 32, 48, 64, 48},    {96, 64, 95, 1, 95, 64},     {64, 48, 0, 0, 2, 1},
     };
     for (const Case& c : cases) {
-        const std::string what =
-            std::to_string(c.w) + "x" + std::to_string(c.h) + " over " + std::to_string(c.tw) + "x" + std::to_string(c.th);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " over " +
+                                 std::to_string(c.tw) + "x" + std::to_string(c.th);
         const Data bytes = encodePng(quadrants(c.w, c.h), PngKind::rgb);
         const auto img = decodeRasterImage(bytes, {}, DecodeTarget{c.tw, c.th, DecodeFit::cover});
         ASSERT_TRUE(img) << what;
@@ -587,7 +587,8 @@ TEST(RasterImageTest, EstimatesTheDecodersPeakFromTheHeaderAndKeepsToTheBudget) 
 TEST(RasterImageTest, HeadersThatPromiseHugeBuffersAreRefusedUnderTheDefaultBudget) {
     Data interlacedHeader = pngDeclaring(8192, 4882);
     interlacedHeader[28] = 1;  // Adam7
-    putBigEndian32(interlacedHeader, 29, static_cast<std::uint32_t>(crc32(0, interlacedHeader.data() + 12, 17)));
+    putBigEndian32(interlacedHeader, 29,
+                   static_cast<std::uint32_t>(crc32(0, interlacedHeader.data() + 12, 17)));
     const std::vector<std::pair<std::string, Data>> files = {
         {"progressive jpeg header 8192x4882", ui::testing::progressiveJpegHeader(8192, 4882)},
         {"interlaced png header 8192x4882", interlacedHeader},
