@@ -300,9 +300,7 @@ class Painter {
         double sx = 1, sy = 0;
         cairo_user_to_device_distance(cr, &sx, &sy);
         const double device = std::max(1.0, std::hypot(sx, sy));
-        // A wide blur removes all detail finer than its deviation, so it is computed on a coarser
-        // grid (about 8 pixels per deviation) and scaled up smoothly: same picture, far fewer pixels.
-        const double resolution = std::clamp(8 / sigma, 0.25, device);
+        const double resolution = blurredPixelsPerPoint(*n.blurRadius, device);
         const double margin = n.blurOpaque ? 0 : 3 * sigma;
         const Rect region{n.frame.x - margin, n.frame.y - margin, n.frame.width + 2 * margin,
                           n.frame.height + 2 * margin};
@@ -426,6 +424,10 @@ void appendShapePath(cairo_t* cr, Rect r, const Shape& shape) {
             return;
         }
     }
+}
+
+double blurredPixelsPerPoint(double radius, double scale) {
+    return std::clamp(16 / radius, 0.25, std::max(scale, 0.25));
 }
 
 void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text) {
