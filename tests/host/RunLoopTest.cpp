@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -330,6 +331,9 @@ TEST_F(RunLoop, AHostileButOrdinaryDayDrawsEveryPlacementAtEveryReload) {
     if (!kSanitizedBuild) {
         EXPECT_LT(r["extension"]["peakPrivateMB"].get<double>(), 30.0);
     }
+    // The figure docs/reliability.md quotes for this day.
+    std::printf("hostile day: peak private memory %.1f MB of the 30 MB cap, %d extension start(s)\n",
+                r["extension"]["peakPrivateMB"].get<double>(), r["extension"]["starts"].get<int>());
     for (const auto& [name, p] : byPlacement(r)) {
         SCOPED_TRACE(name);
         EXPECT_EQ(p["failures"], 0);
