@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
@@ -208,13 +209,64 @@ foundation::Data illustration(const std::string& word) {
     return bytes;
 }
 
-void storeImage(const std::string& urlText, const foundation::Data& bytes) {
+// The widget image file name for an image address.
+std::string widgetImageName(const std::string& urlText) {
     const auto url = foundation::URL::parse(urlText);
     if (!url) throw UsageError{"not a URL: " + urlText};
-    const auto name = wotd::ImageService::widgetImageFileName(*url);
+    auto name = wotd::ImageService::widgetImageFileName(*url);
     if (!name) throw UsageError{"no widget image name for URL: " + urlText};
+    return std::move(*name);
+}
+
+// A sample illustration, written as generated (a PNG already of a size the widgets draw).
+void storeImage(const std::string& urlText, const foundation::Data& bytes) {
+    const std::string name = widgetImageName(urlText);
     if (!ui::decodeRasterImage(bytes)) throw UsageError{"not a PNG, JPEG or WebP image"};
-    writeFileAtomically(imageContainer() / *name, bytes);
+    writeFileAtomically(imageContainer() / name, bytes);
+}
+
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
+};
+
+// `image` as a PNG file: RGB when every pixel is opaque, RGBA otherwise.
+foundation::Data encodePng(const ui::RasterImage& image) {
+    const bool opaque =
+        std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t px) { return px >> 24 == 0xFF; });
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.argb.data())),
+        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4));
+    foundation::Data bytes;
+    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+        throw UsageError{"cannot encode the image as PNG"};
+    return bytes;
+}
+
+std::string megabytes(std::size_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+// Stores a widget image the way the main application should: decoded within the memory budget the
+// widgets decode under and scaled to cover ImageService::widgetImagePixels, the largest frame a widget
+// draws it in, then written as PNG; what the widgets read is then always small. Nothing is written
+// when the file is refused.
+void storeWidgetImage(const std::string& urlText, const foundation::Data& bytes) {
+    const std::string name = widgetImageName(urlText);
+    const ui::DecodeTarget target = wotd::ImageService::widgetImagePixels;
+    const auto info = ui::inspectRasterImage(bytes, target);
+    if (!info) throw UsageError{"not a PNG, JPEG or WebP image"};
+    if (info->decodeMemory > ui::decodeMemoryBudget)
+        throw UsageError{
+            "the " + std::to_string(info->width) + " x " + std::to_string(info->height) +
+            (info->holdsWholeImage ? " image must be decoded whole" : " image") + ", which needs about " +
+            megabytes(info->decodeMemory) + ", over the " + megabytes(ui::decodeMemoryBudget) +
+            " a widget may use to decode it (save it as a baseline JPEG or a non-interlaced PNG)"};
+    const auto image = ui::decodeRasterImage(bytes, {}, target);
+    if (!image)
+        throw UsageError{"the image does not decode (corrupt, truncated, or over 8192 pixels a side)"};
+    writeFileAtomically(imageContainer() / name, encodePng(*image));
 }
 
 // Whether the shared preference suite has a file, found without creating anything on the way (reading
@@ -558,7 +610,7 @@ int execute(const DeletePreference& command, CommandContext& context) {
 }
 
 int execute(const AddImage& command, CommandContext& context) {
-    storeImage(command.url, readFile(command.file, wotd::ImageService::maxWidgetImageBytes));
+    storeWidgetImage(command.url, readFile(command.file, ui::DecodeLimits{}.maxBytes));
     context.out << "stored " << command.file.string() << " as " << imageFileName(command.url) << " in "
                 << imageContainer().string() << '\n';
     return 0;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/foundation/JSONReader.h"
 #include "platform/foundation/WriteAll.h"
 
 extern char** environ;
@@ -253,17 +254,28 @@ ExtensionReply ExtensionProcess::call(nlohmann::json request) {
     const auto interval = std::chrono::duration<double>(std::max(options_.sampleIntervalSeconds, 0.001));
     while (true) {
         const auto newline = buffer_.find('\n');
-        if (newline != std::string::npos) {
+        if (newline != std::string::npos || buffer_.size() > options_.maxAnswerBytes) {
+            if (std::min(newline, buffer_.size()) > options_.maxAnswerBytes)
+                return fail(ExtensionFailure::badAnswer,
+                            "extension (pid " + std::to_string(child) + ") gave an answer longer than " +
+                                std::to_string(options_.maxAnswerBytes) + " bytes; killed",
+                            true);
             const std::string line = buffer_.substr(0, newline);
             buffer_.erase(0, newline + 1);
             if (!withinCap()) return overCap();
-            auto answer = nlohmann::json::parse(line, nullptr, false);
-            if (answer.is_discarded() || !answer.is_object() || answer.value("id", nlohmann::json()) != id)
+            std::string problem;
+            auto answer = foundation::JSONReader{.maxBytes = options_.maxAnswerBytes}.read(line, problem);
+            if (!answer)
+                return fail(ExtensionFailure::badAnswer,
+                            "extension (pid " + std::to_string(child) + ") gave an answer that is not JSON (" +
+                                problem + "); killed",
+                            true);
+            if (!answer->is_object() || answer->value("id", nlohmann::json()) != id)
                 return fail(ExtensionFailure::badAnswer,
                             "extension (pid " + std::to_string(child) + ") gave an answer that is not " +
                                 "for request " + std::to_string(id) + "; killed",
                             true);
-            reply.answer = std::move(answer);
+            reply.answer = std::move(*answer);
             return reply;
         }
 

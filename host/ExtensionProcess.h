@@ -22,6 +22,8 @@ struct ExtensionOptions {
     double timeoutSeconds = 30;
     // How often the resident memory is sampled while a request is outstanding.
     double sampleIntervalSeconds = 0.005;
+    // The longest answer line read; a longer one is a badAnswer (the host never holds more of it).
+    std::size_t maxAnswerBytes = 1024 * 1024;
     // Called with the extension's process id and the request just before and right after the request
     // is written to it (tests use them to interfere with a request in flight). Must not throw.
     std::function<void(pid_t, const nlohmann::json& request)> beforeSend;
@@ -35,7 +37,8 @@ enum class ExtensionFailure {
     died,           // the process ended (exit or signal) before answering
     timedOut,       // no answer within the timeout; the process was killed
     overMemoryCap,  // resident memory went over the cap during the request; the process was killed
-    badAnswer,      // the answer line was not JSON or did not echo the request id; the process was killed
+    badAnswer,      // the answer line was too long, not JSON (or nested deeper than foundation::JSONReader
+                    // allows) or did not echo the request id; the process was killed
 };
 
 // "startFailed", "died", "timedOut", "overMemoryCap", "badAnswer" ("none" for none).

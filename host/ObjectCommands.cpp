@@ -1,5 +1,7 @@
 #include "host/ObjectCommands.h"
 
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "host/Options.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/ISO8601.h"
+#include "platform/foundation/JSONReader.h"
 
 namespace host {
 
@@ -181,6 +184,70 @@ bool databaseExists() {
                                            ec);
 }
 
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "widget-host-check-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Runs `check` on a database that holds what the shared one will hold once opened for writing, without
+// writing to the shared file: the file itself opened read-only when it is at the current version; an
+// empty database in memory when there is no file yet; a migrated copy in a temporary folder (removed
+// again) when the file is older. When none of these opens, the shared file's own open reports why.
+template <class Check>
+void checkBeforeWriting(Check&& check) {
+    objectstore::Configuration config = wotd::SharedDatabaseManager::configuration();
+    const std::filesystem::path file = config.fileURL;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        config.inMemoryIdentifier = "widget-host-check";
+        check(objectstore::Database::open(config));
+        return;
+    }
+    std::optional<objectstore::Database> current;
+    try {
+        objectstore::Configuration readOnly = config;
+        readOnly.readOnly = true;
+        current = objectstore::Database::open(readOnly);
+    } catch (const objectstore::Error&) {
+    }
+    if (current) {
+        check(*current);
+        return;
+    }
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    const ScratchFolder scratch;
+    if (scratch.path().empty()) return;
+    config.fileURL = scratch.path() / file.filename();
+    for (const char* suffix : {"", "-wal"}) {
+        const std::filesystem::path from = file.string() + suffix;
+        if (std::filesystem::is_regular_file(from, ec) &&
+            !std::filesystem::copy_file(from, config.fileURL.string() + suffix, ec))
+            return;
+    }
+    std::optional<objectstore::Database> migrated;
+    try {
+        migrated = objectstore::Database::open(config);
+    } catch (const objectstore::Error&) {
+        return;
+    }
+    check(*migrated);
+}
+
 // Removes a database file this command created when the command fails, so a rejected put leaves no trace.
 class CreatedFileGuard {
   public:
@@ -268,12 +335,10 @@ nlohmann::ordered_json objectToJSON(const objectstore::DynamicObject& object) {
 int execute(const PutObject& command, CommandContext& context) {
     const bool update = command.update;
     const ObjectSchema& c = classNamed(command.className);
-    Json json;
-    try {
-        json = Json::parse(command.json);
-    } catch (const Json::parse_error& error) {
-        throw UsageError{"app put: not valid JSON: " + std::string(error.what())};
-    }
+    std::string problem;
+    auto parsed = foundation::JSONReader{}.read(command.json, problem);
+    if (!parsed) throw UsageError{"app put: not valid JSON: " + problem};
+    const Json json = std::move(*parsed);
     if (!json.is_object()) throw UsageError{"app put: JSON must be an object of property values"};
 
     std::vector<std::pair<std::string, Value>> values;
@@ -306,9 +371,8 @@ int execute(const PutObject& command, CommandContext& context) {
     if (!pk && update && !givenKey)
         throw UsageError{"app put --update: " + c.className + " has no primary key; give the object's _key"};
 
-    CreatedFileGuard guard(databaseFile());
-    {
-        auto db = wotd::SharedDatabaseManager::openDatabase();
+    // The object to update, if any, after checking everything that depends on what is stored.
+    const auto storedObject = [&](const objectstore::Database& db) {
         checkLinkTargets(db, c, values);
         std::optional<objectstore::DynamicObject> existing =
             pk ? db.dynamicObject(c.className, *pkValue) : std::nullopt;
@@ -325,6 +389,15 @@ int execute(const PutObject& command, CommandContext& context) {
         if (existing && !update)
             throw UsageError{"app put: " + c.className + " with " + pk->name + " " + json[pk->name].dump() +
                              " already exists (use --update to change it)"};
+        return existing;
+    };
+    // Opening for writing may create or migrate the file, so a put that is refused is refused first.
+    checkBeforeWriting([&](const objectstore::Database& db) { storedObject(db); });
+
+    CreatedFileGuard guard(databaseFile());
+    {
+        auto db = wotd::SharedDatabaseManager::openDatabase();
+        std::optional<objectstore::DynamicObject> existing = storedObject(db);
         db.write([&] {
             if (existing) {
                 for (const auto& [name, value] : values) existing->set(name, value);

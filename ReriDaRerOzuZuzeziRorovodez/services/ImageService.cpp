@@ -1,30 +1,16 @@
 #include "ReriDaRerOzuZuzeziRorovodez/services/ImageService.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
+#include <cstdio>
+#include <mutex>
+#include <set>
 
+#include "ReriDaRerOzuZuzeziRorovodez/services/Log.h"
 #include "platform/foundation/AppGroups.h"
+#include "platform/foundation/ContainerFile.h"
+#include "platform/foundation/RegularFile.h"
 
 namespace wotd {
-
-namespace {
-
-std::optional<foundation::Data> readSmallRegularFile(const std::filesystem::path& file,
-                                                     std::size_t maxBytes) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) || ec) return std::nullopt;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > maxBytes) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    foundation::Data bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size()) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
 
 ImageService& ImageService::shared() {
     static ImageService* const instance = new ImageService();
@@ -43,18 +29,63 @@ std::optional<std::string> ImageService::widgetImageFileName(const foundation::U
     return name;
 }
 
+namespace {
+
+struct WidgetImageFile {
+    std::string name;
+    foundation::Data bytes;
+};
+
+std::optional<WidgetImageFile> readWidgetImageFile(const std::optional<foundation::URL>& url) {
+    if (!url) return std::nullopt;
+    auto name = ImageService::widgetImageFileName(*url);
+    if (!name) return std::nullopt;
+    const auto container = foundation::AppGroups::containerURL(ImageService::imageGroupIdentifier);
+    if (!container) return std::nullopt;
+    // Only a regular file inside the container is read: a link out of it, a directory or a FIFO is no
+    // image, and a FIFO must not make the request wait.
+    const auto file = foundation::ContainerFile::resolve(*container, *name);
+    if (file.kind != foundation::ContainerFile::Kind::regular) return std::nullopt;
+    auto bytes = foundation::RegularFile::contents(file.realPath, ImageService::maxWidgetImageBytes);
+    if (!bytes) return std::nullopt;
+    return WidgetImageFile{std::move(*name), std::move(*bytes)};
+}
+
+}  // namespace
+
 ImageRef ImageService::widgetImage(const std::optional<foundation::URL>& url,
-                                   std::optional<std::pair<int, int>> targetPixels) const {
-    if (!url) return nullptr;
-    const auto name = widgetImageFileName(*url);
-    if (!name) return nullptr;
-    const auto container = foundation::AppGroups::containerURL(imageGroupIdentifier);
-    if (!container) return nullptr;
-    const auto bytes = readSmallRegularFile(*container / *name, maxWidgetImageBytes);
-    if (!bytes) return nullptr;
-    auto image = ui::decodeRasterImage(*bytes, {}, targetPixels);
-    if (!image) return nullptr;
+                                   std::optional<ui::DecodeTarget> target) const {
+    const auto file = readWidgetImageFile(url);
+    if (!file) return nullptr;
+    auto image = ui::decodeRasterImage(file->bytes, {}, target);
+    if (!image) {
+        const auto info = ui::inspectRasterImage(file->bytes, target);
+        if (info && info->decodeMemory > ui::DecodeLimits{}.maxMemory) reportOverBudget(file->name, *info);
+        return nullptr;
+    }
     return std::make_shared<const ui::RasterImage>(std::move(*image));
+}
+
+bool ImageService::hasDecodableWidgetImage(const std::optional<foundation::URL>& url) const {
+    const auto file = readWidgetImageFile(url);
+    if (!file) return false;
+    const auto info = ui::inspectRasterImage(file->bytes, ui::DecodeTarget{1, 1});
+    return info && info->decodeMemory <= ui::DecodeLimits{}.maxMemory;
+}
+
+void ImageService::reportOverBudget(const std::string& source, const ui::RasterImageInfo& info) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(source).second) return;
+    }
+    const auto megabytes = [](std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%d x %d image needs about %.0f MB to decode, over the %.0f MB budget; drawn without it",
+                  info.width, info.height, megabytes(info.decodeMemory), megabytes(ui::decodeMemoryBudget));
+    Log::warning(source + ": " + line);
 }
 
 }  // namespace wotd

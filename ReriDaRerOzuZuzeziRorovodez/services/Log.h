@@ -5,7 +5,8 @@
 namespace wotd {
 
 // Diagnostic logging of the extension. Messages go to standard error, one line each, prefixed with
-// the level; nothing is kept. The widget flows do not log.
+// the level; nothing is kept. The widget flows log only an image drawn without its picture because its
+// decode would take too much memory (ImageService::reportOverBudget), once per image.
 struct Log {
     static void debug(std::string_view message);
     static void info(std::string_view message);

@@ -1,17 +1,11 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/JsonObjectReader.h"
 
-#include <exception>
+#include "platform/foundation/JSONReader.h"
 
 namespace wotd {
 
 std::optional<nlohmann::json> parseJSON(std::string_view text) noexcept {
-    try {
-        auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded()) return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return foundation::JSONReader{}.read(text);
 }
 
 std::string dumpJSON(const nlohmann::json& value) {

@@ -14,8 +14,9 @@
 
 namespace wotd {
 
-// Parses one JSON document. nullopt for malformed text of any kind (syntax errors, invalid UTF-8,
-// trailing content, numbers that overflow a double); never throws.
+// Parses one JSON document read from shared storage. nullopt for malformed text of any kind (syntax
+// errors, invalid UTF-8, trailing content, numbers that overflow a double) and for text beyond
+// foundation::JSONReader's default limits (1 MiB, 128 levels of nesting); never throws.
 std::optional<nlohmann::json> parseJSON(std::string_view text) noexcept;
 
 // Compact JSON text. Text that is not valid UTF-8 is written with U+FFFD in place of the bad bytes

@@ -12,6 +12,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SortBy.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ContainerFile.h"
 #include "platform/objectstore/DynamicObject.h"
 #include "platform/objectstore/Error.h"
 
@@ -144,6 +145,11 @@ objectstore::Configuration SharedDatabaseManager::configuration() {
     if (!container) {
         throw objectstore::Error("the container of application group " + std::string(groupIdentifier) +
                                  " cannot be resolved");
+    }
+    if (const auto file = foundation::ContainerFile::resolve(*container, fileName);
+        file.kind == foundation::ContainerFile::Kind::outside) {
+        throw objectstore::Error("the shared database is " + std::string(foundation::ContainerFile::describe(file.kind)),
+                                 *container / fileName);
     }
     objectstore::Configuration config;
     config.fileURL = *container / fileName;

@@ -21,7 +21,8 @@ struct SharedDatabaseManager {
     // The file `<container of groupIdentifier>/default.sqlite`, schema version 35, migrateSchema as the
     // migration block, the shared schema, and nothing else set (no encryption, read-write, file-backed,
     // no deletion on migration, no compaction, no seed file).
-    // Throws objectstore::Error when the container cannot be resolved.
+    // Throws objectstore::Error when the container cannot be resolved or a symbolic link on the way to the
+    // file leads out of it (what else may not be opened, the object store refuses itself).
     static objectstore::Configuration configuration();
 
     // A handle on the shared database for the calling thread. Creates the file when it is missing and

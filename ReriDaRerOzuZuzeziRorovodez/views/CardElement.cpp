@@ -53,7 +53,7 @@ ui::Element cardImageReader(const WidgetWord& word, double scale,
     return ui::GeometryReader([word, scale, loaded, content = std::move(content)](ui::Size size) {
         std::lock_guard lock(loaded->mutex);
         if (loaded->size != size) {
-            loaded->image = loadCardImage(word, coveringDecodeBox(size, scale));
+            loaded->image = loadCardImage(word, coveringDecodeTarget(size, scale));
             loaded->size = size;
         }
         return content(size, loaded->image);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <utility>
+#include <vector>
 
 #include "ReriDaRerOzuZuzeziRorovodez/services/ImageService.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/CardImageFetcher.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetWord.h"
-#include "platform/foundation/FetchContents.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/RasterImage.h"
 
 namespace wotd {
 
@@ -21,25 +22,23 @@ struct CardImage {
     CardImageOrigin origin = CardImageOrigin::file;
 };
 
-// Bounds of the blocking read of an image address while a widget is drawn.
-inline const foundation::FetchOptions cardImageFetchOptions{
-    .connectTimeout = std::chrono::milliseconds(5'000),
-    .totalTimeout = std::chrono::milliseconds(15'000),
-    .maxBytes = 10 * 1024 * 1024,
-    .maxRedirects = 5,
-};
-
 // The image of `word`, trying in order: the widget image file named after word.imagePath
-// (ImageService::widgetImage), then the content at word.imagePath read with fetchContents (http and
-// https only, cardImageFetchOptions) and decoded within ui::DecodeLimits. Both are scaled down (never up)
-// while decoding so that they still cover `drawnPixels` with either aspect mode.
-// Nothing when imagePath is absent or not an address, or neither source gives a decodable image.
+// (ImageService::widgetImage), then the content at word.imagePath (http and https only) through
+// CardImageFetcher::shared(), decoded within ui::DecodeLimits (an image refused for the memory its decode
+// would take is reported with ImageService::reportOverBudget). Both are scaled down (never up) to
+// `drawn` while decoding. Nothing when imagePath is absent or not an address, or neither source gives a
+// decodable image.
 std::optional<CardImage> loadCardImage(const WidgetWord& word,
-                                       std::optional<std::pair<int, int>> drawnPixels = std::nullopt);
+                                       std::optional<ui::DecodeTarget> drawn = std::nullopt);
 
-// The decode box that keeps an image of any aspect ratio large enough to cover `size` points at `scale`
-// pixels per point after an aspect-fill: a square whose side is the longer side stretched by the size's
-// aspect ratio (capped at 4096 pixels). Nothing for an empty size.
-std::optional<std::pair<int, int>> coveringDecodeBox(ui::Size size, double scale);
+// Reads the image addresses of those of `words` that have no decodable widget image file
+// (ImageService::hasDecodableWidgetImage) together, under one deadline, so that loadCardImage finds
+// them remembered (CardImageFetcher::prefetch). A view drawing several cards calls this once first.
+void prefetchCardImages(const std::vector<WidgetWord>& words);
+
+// The decode target for an image drawn with an aspect fill into `size` points at `scale` pixels per
+// point: covering size × scale pixels (rounded up, each side at most 4096). Nothing for an empty or
+// unbounded size.
+std::optional<ui::DecodeTarget> coveringDecodeTarget(ui::Size size, double scale);
 
 }  // namespace wotd

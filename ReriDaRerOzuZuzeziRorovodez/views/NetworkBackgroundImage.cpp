@@ -1,7 +1,10 @@
 #include "ReriDaRerOzuZuzeziRorovodez/views/NetworkBackgroundImage.h"
 
+#include <algorithm>
+
 #include "ReriDaRerOzuZuzeziRorovodez/views/CardImageSource.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/DesignTokens.h"
+#include "platform/ui/Painter.h"
 
 namespace wotd {
 
@@ -16,7 +19,10 @@ ui::Element content(const WidgetWord& word, const ui::Environment& environment) 
     if (!word.isOpened) return plain;
     const ui::Size drawn{environment.size.width + 2 * fetchedOutset,
                          environment.size.height + 2 * fetchedOutset};
-    const auto image = loadCardImage(word, coveringDecodeBox(drawn, environment.scale));
+    // Drawn only under a blur: decoded at the resolution the blur is painted at, never finer.
+    const double pixelsPerPoint =
+        ui::blurredPixelsPerPoint(std::min(fileBlurRadius, fetchedBlurRadius), environment.scale);
+    const auto image = loadCardImage(word, coveringDecodeTarget(drawn, pixelsPerPoint));
     if (!image) return plain;
     const auto picture = ui::Image(image->image).resizable().scaledToFill();
     if (image->origin == CardImageOrigin::file) return picture.blur(fileBlurRadius, ui::BlurEdges::opaque);

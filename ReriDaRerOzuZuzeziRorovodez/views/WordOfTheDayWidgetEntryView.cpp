@@ -1,5 +1,6 @@
 #include "ReriDaRerOzuZuzeziRorovodez/views/WordOfTheDayWidgetEntryView.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <set>
@@ -10,6 +11,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/progress/ProgressStreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/AccessibilityLabels.h"
+#include "ReriDaRerOzuZuzeziRorovodez/views/CardImageSource.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/DeepLinks.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/DesignTokens.h"
 #include "ReriDaRerOzuZuzeziRorovodez/views/HintIcon.h"
@@ -344,6 +346,12 @@ DayIndicator dayIndicator(const WeekDayStreak& cell, const std::optional<std::st
 ui::Element WordOfTheDayWidgetEntryView::body(const ui::Environment& environment) const {
     // Today's slot: an empty, unopened word when the entry carries none.
     const WidgetWord word = entry.words.empty() ? WidgetWord{} : entry.words.front();
+    // The cards of this render are read together now, before the layout asks for them one by one:
+    // today's word in every family, and the four before it in the large one's footer.
+    const bool footer = family != WidgetFamily::systemSmall && family != WidgetFamily::systemMedium;
+    prefetchCardImages(
+        {entry.words.begin(),
+         entry.words.begin() + std::min<std::ptrdiff_t>(footer ? 5 : 1, std::ssize(entry.words))});
     switch (family) {
         case WidgetFamily::systemSmall:
             return smallLayout(entry, word, environment);

@@ -29,7 +29,9 @@ class PersistentContainer {
 
     // Creates the store file as an empty SQLite database when it is missing; an existing file is left as
     // it is. Returns whether the store could be opened; a failure has no other effect. No store
-    // description: false.
+    // description: false. Only a regular file in the store's folder is opened (read-only when it or the
+    // folder is not writable); nothing is created through a symbolic link or in a folder that is not
+    // writable, and a FIFO or directory of that name is not opened.
     bool loadPersistentStores();
 
     const std::string& name() const { return name_; }

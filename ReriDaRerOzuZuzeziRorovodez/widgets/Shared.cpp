@@ -3,13 +3,16 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/foundation/JSONReader.h"
+
 namespace wotd {
 
 namespace {
 
 std::optional<WotDWidgetDTO> payload(std::string_view key) noexcept {
     try {
-        auto bytes = Shared::suite().data(key);
+        // A payload too long to be JSON the decoder reads is not loaded at all.
+        auto bytes = Shared::suite().data(key, foundation::JSONReader::defaultMaxBytes);
         if (!bytes) return std::nullopt;
         return decodeWotDWidgetDTO(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

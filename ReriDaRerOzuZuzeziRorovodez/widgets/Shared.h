@@ -30,7 +30,8 @@ struct Shared {
     static foundation::UserDefaults& suite();
 
     // The payload under Keys::todayWordWidget; nullopt when the key holds no bytes, the bytes do not
-    // decode, or the suite cannot be read. Never throws; the stored bytes are left as they are.
+    // decode (more than foundation::JSONReader's default limit of bytes are not even read), or the suite
+    // cannot be read. Never throws; the stored bytes are left as they are.
     static std::optional<WotDWidgetDTO> todayWordWidget();
 
     // The same for Keys::lockedRandomWord.

@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "platform/foundation/AppGroups.h"
+#include "platform/foundation/ContainerFile.h"
+#include "platform/foundation/SQLiteAccess.h"
 
 namespace foundation {
 
@@ -77,6 +79,11 @@ std::string lowercase(std::string_view s) {
     return out;
 }
 
+// Where a suite's file lives inside its container.
+std::filesystem::path relativePath(std::string_view suiteName) {
+    return std::filesystem::path("Library") / "Preferences" / (std::string(suiteName) + ".sqlite");
+}
+
 template <typename Number>
 std::optional<Number> parseExactly(std::string_view text) {
     Number value{};
@@ -114,27 +121,41 @@ struct UserDefaults::Impl {
             listKeys.reset();
             db.reset();
         }
-        if (!file) return false;
-        std::error_code ec;
-        std::filesystem::create_directories(file->parent_path(), ec);
-        if (ec) return false;
-
+        const auto container = AppGroups::containerURL(suiteName);
+        if (!container) return false;
+        // Only a regular file inside the container is opened, and only there is one created.
+        const ContainerFile where = ContainerFile::resolve(*container, relativePath(suiteName));
+        if (where.kind == ContainerFile::Kind::missing) {
+            std::error_code ec;
+            std::filesystem::create_directories(where.realPath.parent_path(), ec);
+            if (ec) return false;
+        } else if (where.kind != ContainerFile::Kind::regular) {
+            return false;
+        }
+        // A suite this process may not write is read as it stands.
+        const SQLiteAccess access = sqliteAccess(where.realPath);
+        if (where.kind == ContainerFile::Kind::missing && access != SQLiteAccess::readWrite) return false;
+        // The real path has no link left; one put there meanwhile is refused rather than followed.
+        const SQLiteOpenArguments open = sqliteOpenArguments(where.realPath, access);
         sqlite3* raw = nullptr;
-        const int rc =
-            sqlite3_open_v2(file->c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(open.name.c_str(), &raw, open.flags | SQLITE_OPEN_NOFOLLOW, nullptr);
         DbHandle handle(raw);
         if (rc != SQLITE_OK) return false;
         sqlite3_busy_timeout(raw, kBusyTimeoutMs);
         sqlite3_extended_result_codes(raw, 1);
 
-        Statement journal = prepare(raw, "PRAGMA journal_mode = WAL");
-        if (!journal || sqlite3_step(journal.get()) != SQLITE_ROW) return false;
-        journal.reset();
-        if (!exec(raw, "PRAGMA synchronous = NORMAL")) return false;
+        const bool writable = access == SQLiteAccess::readWrite;
+        if (writable) {
+            Statement journal = prepare(raw, "PRAGMA journal_mode = WAL");
+            if (!journal || sqlite3_step(journal.get()) != SQLITE_ROW) return false;
+            journal.reset();
+            if (!exec(raw, "PRAGMA synchronous = NORMAL")) return false;
+        }
 
         const auto version = pragmaInt(raw, "PRAGMA user_version");
         if (!version || *version > kFormatVersion) return false;
         if (*version < kFormatVersion) {
+            if (!writable) return false;
             if (!exec(raw, "BEGIN IMMEDIATE")) return false;
             const bool ok =
                 exec(raw, kCreateTable) && exec(raw, "PRAGMA user_version = 1") && exec(raw, "COMMIT");
@@ -144,7 +165,10 @@ struct UserDefaults::Impl {
             }
         }
 
-        Statement sel = prepare(raw, "SELECT type, value FROM preferences WHERE key = ?1");
+        // A blob over the limit is not even read: length() of a blob looks only at its header.
+        Statement sel = prepare(raw,
+                                "SELECT type, CASE WHEN typeof(value) <> 'blob' OR length(value) <= ?2 "
+                                "THEN value END FROM preferences WHERE key = ?1");
         Statement ups =
             prepare(raw,
                     "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
@@ -162,12 +186,18 @@ struct UserDefaults::Impl {
         return true;
     }
 
-    std::optional<Value> read(std::string_view key) {
+    // Data larger than maxDataBytes reads as no value.
+    std::optional<Value> read(std::string_view key,
+                              std::uint64_t maxDataBytes = std::numeric_limits<std::int64_t>::max()) {
         std::lock_guard lock(mutex);
         if (!ensureOpen()) return std::nullopt;
         sqlite3_stmt* s = select.get();
         StatementUse use{s};
-        if (bindKey(s, 1, key) != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        const auto limit = static_cast<sqlite3_int64>(
+            std::min<std::uint64_t>(maxDataBytes, std::numeric_limits<std::int64_t>::max()));
+        if (bindKey(s, 1, key) != SQLITE_OK || sqlite3_bind_int64(s, 2, limit) != SQLITE_OK ||
+            sqlite3_step(s) != SQLITE_ROW)
+            return std::nullopt;
         const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         if (!typeText) return std::nullopt;
         const std::string_view type(typeText, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
@@ -235,7 +265,7 @@ UserDefaults& UserDefaults::operator=(UserDefaults&&) noexcept = default;
 std::optional<std::filesystem::path> UserDefaults::fileURL(std::string_view suiteName) {
     auto container = AppGroups::containerURL(suiteName);
     if (!container) return std::nullopt;
-    return *container / "Library" / "Preferences" / (std::string(suiteName) + ".sqlite");
+    return *container / relativePath(suiteName);
 }
 
 const std::string& UserDefaults::suiteName() const {
@@ -248,6 +278,12 @@ std::optional<UserDefaults::Value> UserDefaults::object(std::string_view forKey)
 
 std::optional<Data> UserDefaults::data(std::string_view forKey) const {
     auto v = impl_->read(forKey);
+    if (auto* d = v ? std::get_if<Data>(&*v) : nullptr) return std::move(*d);
+    return std::nullopt;
+}
+
+std::optional<Data> UserDefaults::data(std::string_view forKey, std::size_t maxBytes) const {
+    auto v = impl_->read(forKey, maxBytes);
     if (auto* d = v ? std::get_if<Data>(&*v) : nullptr) return std::move(*d);
     return std::nullopt;
 }

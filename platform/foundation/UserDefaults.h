@@ -1,6 +1,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -22,8 +23,10 @@ namespace foundation {
 // be used from several threads.
 //
 // The file is opened on first use and again on later calls while it could not be opened. While it cannot
-// be opened (invalid suite name, unwritable container, a file written by a newer format version, ...) every
-// read yields nullopt and every write returns false.
+// be opened (invalid suite name, a container where it cannot be created, a FIFO, directory or link to
+// nothing where it belongs, a link out of the container, a file written by a newer format version, ...)
+// every read yields nullopt and every write returns false. A file this process may not write (or in a
+// folder it may not write) is opened read-only: reads work, writes return false.
 class UserDefaults {
   public:
     // One stored value, tagged with its type.
@@ -44,6 +47,8 @@ class UserDefaults {
     // Reads. Absent key, unreadable file or a value that does not convert: nullopt.
     // data: only a data value. string: only a string value.
     std::optional<Data> data(std::string_view forKey) const;
+    // The same, but data larger than maxBytes reads as no value without being read.
+    std::optional<Data> data(std::string_view forKey, std::size_t maxBytes) const;
     std::optional<std::string> string(std::string_view forKey) const;
     // boolean: a bool; an integer or double (non-zero = true); a string "true"/"yes"/"1" or
     // "false"/"no"/"0" (any case).

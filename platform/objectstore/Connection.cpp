@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/foundation/SQLiteAccess.h"
 #include "platform/objectstore/Error.h"
 
 namespace objectstore::detail {
@@ -11,6 +12,7 @@ namespace objectstore::detail {
 Connection::Connection(std::filesystem::path file, const std::string& target, Access access, bool isUri)
     : file_(std::move(file)) {
     int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = target;
     switch (access) {
         case Access::readOnly:
             flags |= SQLITE_OPEN_READONLY;
@@ -21,9 +23,15 @@ Connection::Connection(std::filesystem::path file, const std::string& target, Ac
         case Access::readWriteCreate:
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
+        case Access::immutable: {
+            auto arguments = foundation::sqliteOpenArguments(file_, foundation::SQLiteAccess::immutable);
+            name = std::move(arguments.name);
+            flags |= arguments.flags;
+            break;
+        }
     }
     if (isUri) flags |= SQLITE_OPEN_URI;
-    const int rc = sqlite3_open_v2(target.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close_v2(db_);

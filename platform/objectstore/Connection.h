@@ -17,7 +17,9 @@ namespace objectstore::detail {
 // Every failure throws Error naming the file.
 class Connection {
   public:
-    enum class Access { readOnly, readWrite, readWriteCreate };
+    // immutable: read-only without locks, for a file in a folder this process cannot write (see
+    // foundation::SQLiteAccess); `target` is then ignored and `file` opened.
+    enum class Access { readOnly, readWrite, readWriteCreate, immutable };
 
     // Opens `target` (a file name, or a "file:" URI when isUri); `file` names it in errors.
     // Sets the busy timeout; pragmas are the caller's.

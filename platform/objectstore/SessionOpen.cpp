@@ -3,14 +3,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/foundation/RegularFile.h"
+#include "platform/foundation/SQLiteAccess.h"
 #include "platform/objectstore/Error.h"
 #include "platform/objectstore/Migrator.h"
 #include "platform/objectstore/Session.h"
@@ -98,20 +100,20 @@ struct Header {
 };
 
 Header readHeader(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error("cannot read the file", file);
-    std::array<unsigned char, 100> bytes{};
-    in.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-    const auto n = in.gcount();
+    const auto opened = foundation::RegularFile::open(file);
+    const auto bytes = opened ? opened->read(100) : std::nullopt;
+    if (!bytes) throw Error("cannot read the file", file);
     Header h;
-    if (n == 0) {
+    if (bytes->empty()) {
         h.empty = true;
         return h;
     }
     static constexpr char kMagic[] = "SQLite format 3";  // followed by a NUL byte
-    h.isDatabase = n == 100 && std::equal(kMagic, kMagic + 16, bytes.begin());
-    h.userVersion = (std::uint32_t{bytes[60]} << 24) | (std::uint32_t{bytes[61]} << 16) |
-                    (std::uint32_t{bytes[62]} << 8) | std::uint32_t{bytes[63]};
+    h.isDatabase = bytes->size() == 100 && std::equal(kMagic, kMagic + 16, bytes->begin());
+    if (bytes->size() < 64) return h;
+    const auto& b = *bytes;
+    h.userVersion = (std::uint32_t{b[60]} << 24) | (std::uint32_t{b[61]} << 16) | (std::uint32_t{b[62]} << 8) |
+                    std::uint32_t{b[63]};
     return h;
 }
 
@@ -184,12 +186,13 @@ fs::path companion(const fs::path& file, const char* suffix) {
 }
 
 // The stored schema version, read without writing anything: from the header, or, while a write-ahead log
-// holds committed pages, through a read-only connection that never checkpoints.
-std::uint64_t storedVersionUntouched(const fs::path& file) {
+// holds committed pages SQLite can read, through a read-only connection that never checkpoints.
+std::uint64_t storedVersionUntouched(const fs::path& file, foundation::SQLiteAccess access) {
     const Header h = readHeader(file);
     if (h.empty) return 0;
     if (!h.isDatabase) throw Error("not a database file (unrecognised header); it was left untouched", file);
-    if (!nonEmptyFile(companion(file, "-wal"))) return h.userVersion;
+    if (access == foundation::SQLiteAccess::immutable || !nonEmptyFile(companion(file, "-wal")))
+        return h.userVersion;
     Connection probe(file, file.string(), Connection::Access::readOnly);
     probe.disableCheckpointOnClose();
     return static_cast<std::uint64_t>(probe.queryInt("PRAGMA user_version"));
@@ -371,12 +374,27 @@ std::shared_ptr<Session> makeSession(std::unique_ptr<Connection> connection,
     return std::make_shared<Session>(std::move(impl));
 }
 
-void compactIfAsked(Connection& c, const Configuration& config) {
-    if (!config.shouldCompactOnLaunch || config.readOnly) return;
+void compactIfAsked(Connection& c, const Configuration& config, bool readOnly) {
+    if (!config.shouldCompactOnLaunch || readOnly) return;
     const auto pages = static_cast<std::uint64_t>(c.queryInt("PRAGMA page_count"));
     const auto pageSize = static_cast<std::uint64_t>(c.queryInt("PRAGMA page_size"));
     const auto freePages = static_cast<std::uint64_t>(c.queryInt("PRAGMA freelist_count"));
     if (config.shouldCompactOnLaunch(pages * pageSize, (pages - freePages) * pageSize)) c.exec("VACUUM");
+}
+
+// Refuses what must never be opened as a database: a FIFO (reading it would wait for ever), a directory,
+// a device, and a symbolic link to nothing (SQLite would create the link's target, wherever it points).
+void checkFileKind(const fs::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return;
+        throw Error(std::string("cannot examine the file: ") + std::strerror(errno), file);
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) throw Error("a symbolic link to nothing; nothing is created through it", file);
+        throw Error(std::string("cannot examine the file: ") + std::strerror(errno), file);
+    }
+    if (!S_ISREG(st.st_mode)) throw Error("not a regular file; it was left untouched", file);
 }
 
 }  // namespace
@@ -412,14 +430,20 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
     }
     if (file.empty()) throw Error("no database file given");
 
-    const auto access = config.readOnly ? Connection::Access::readOnly : Connection::Access::readWrite;
+    checkFileKind(file);
+    // A file this process may not write is read as it stands, without creating or migrating anything.
+    const foundation::SQLiteAccess fileAccess = foundation::sqliteAccess(file);
+    const bool readOnly = config.readOnly || fileAccess != foundation::SQLiteAccess::readWrite;
+    const auto access = fileAccess == foundation::SQLiteAccess::immutable ? Connection::Access::immutable
+                        : readOnly                                       ? Connection::Access::readOnly
+                                                                         : Connection::Access::readWrite;
     if (auto key = verifiedKey(file, config.schemaVersion, print);
         key && VerifiedFiles::shared().contains(*key)) {
         auto connection = std::make_unique<Connection>(file, file.string(), access);
         connection->exec("PRAGMA foreign_keys = ON");
         if (static_cast<std::uint64_t>(connection->queryInt("PRAGMA user_version")) == config.schemaVersion) {
-            compactIfAsked(*connection, config);
-            return makeSession(std::move(connection), compiled, file, config.readOnly);
+            compactIfAsked(*connection, config, readOnly);
+            return makeSession(std::move(connection), compiled, file, readOnly);
         }
         VerifiedFiles::shared().erase(*key);
     }
@@ -435,19 +459,28 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
                     throw Error(
                         "cannot copy the seed file " + config.seedFilePath->string() + ": " + ec.message(),
                         file);
-            } else if (config.readOnly) {
-                throw Error("the file does not exist and cannot be created read-only", file);
+            } else if (readOnly) {
+                throw Error(config.readOnly ? "the file does not exist and cannot be created read-only"
+                                            : "the file does not exist and its folder is not writable",
+                            file);
             }
         }
         if (fs::exists(file, ec)) {
-            const std::uint64_t stored = storedVersionUntouched(file);
+            const std::uint64_t stored = storedVersionUntouched(file, fileAccess);
             if (stored > config.schemaVersion) throwNewer(file, stored, config.schemaVersion);
+            // Refused before a connection exists: a read-only connection to a file in write-ahead-log
+            // mode would leave a log and its index behind.
+            if (readOnly && stored < config.schemaVersion)
+                throw Error(stored == 0 ? "the database is empty and cannot be created read-only"
+                                        : "the file has schema version " + std::to_string(stored) +
+                                              " and needs a migration to " +
+                                              std::to_string(config.schemaVersion) + ", but it is open read-only",
+                            file);
         }
-        auto session =
-            makeSession(std::make_unique<Connection>(file, file.string(),
-                                                     config.readOnly ? Connection::Access::readOnly
-                                                                     : Connection::Access::readWriteCreate),
-                        compiled, file, config.readOnly);
+        auto session = makeSession(
+            std::make_unique<Connection>(file, file.string(),
+                                         readOnly ? access : Connection::Access::readWriteCreate),
+            compiled, file, readOnly);
         Connection& c = *session->impl().connection;
         c.exec("PRAGMA foreign_keys = ON");
         Outcome outcome = Outcome::startOver;
@@ -461,7 +494,7 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
             throw;
         }
         if (outcome == Outcome::ready) {
-            compactIfAsked(c, config);
+            compactIfAsked(c, config, readOnly);
             if (auto key = verifiedKey(file, config.schemaVersion, print))
                 VerifiedFiles::shared().insert(*key);
             return session;

@@ -1,8 +1,9 @@
 #include "platform/ui/ColorCatalog.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/foundation/JSONReader.h"
 
 namespace ui {
 
@@ -26,9 +27,9 @@ std::optional<Rgba> parseHexColor(const std::string& text) {
 
 ColorCatalog ColorCatalog::fromJson(const std::string& json) {
     ColorCatalog catalog;
-    const auto root = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-    if (!root.is_object()) return catalog;
-    for (const auto& [token, value] : root.items()) {
+    const auto root = foundation::JSONReader{}.read(json);
+    if (!root || !root->is_object()) return catalog;
+    for (const auto& [token, value] : root->items()) {
         if (!value.is_object()) continue;
         const auto light = value.find("light");
         const auto dark = value.find("dark");

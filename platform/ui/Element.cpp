@@ -1,5 +1,12 @@
 #include "platform/ui/Element.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 namespace ui {
@@ -178,7 +185,53 @@ Element Element::textCase(TextCase textCase) const {
 
 // ---- Text ------------------------------------------------------------------------------------
 
-Text::Text(std::vector<TextRun> runs) : Element(node::Node{node::Text{std::move(runs)}, {}}) {}
+namespace {
+
+struct UTextCloser {
+    void operator()(UText* text) const { utext_close(text); }
+};
+
+// `text` cut to at most `limit` bytes with a "…" at the end, when it is longer. The cut is at a grapheme
+// boundary (a letter keeps its accents, a flag both halves), else at a code point boundary when one
+// grapheme alone fills the room.
+void cutToDraw(std::string& text, std::size_t limit) {
+    static constexpr std::string_view ellipsis = "\u2026";
+    if (text.size() <= limit) return;
+    const std::size_t room = limit - ellipsis.size();
+    // Boundaries depend only on the characters next to them, so ICU is shown no more than the start.
+    const std::size_t window = std::min(text.size(), room + 64);
+    std::size_t cut = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UText, UTextCloser> utf8(
+        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(window), &status));
+    const std::unique_ptr<icu::BreakIterator> graphemes(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_SUCCESS(status)) {
+        graphemes->setText(utf8.get(), status);
+        const std::int32_t boundary = graphemes->preceding(static_cast<std::int32_t>(room + 1));
+        if (U_SUCCESS(status) && boundary != icu::BreakIterator::DONE) cut = static_cast<std::size_t>(boundary);
+    }
+    if (cut == 0) {
+        cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    }
+    text.resize(cut);
+    text += ellipsis;
+}
+
+std::vector<TextRun> cutToDraw(std::vector<TextRun> runs) {
+    for (TextRun& run : runs) {
+        if (run.verbatim) cutToDraw(run.content, Text::maxDrawnBytes);
+        for (TextArgument& argument : run.arguments) {
+            if (auto* text = std::get_if<std::string>(&argument)) cutToDraw(*text, Text::maxDrawnBytes);
+        }
+    }
+    return runs;
+}
+
+}  // namespace
+
+Text::Text(std::vector<TextRun> runs) : Element(node::Node{node::Text{cutToDraw(std::move(runs))}, {}}) {}
 
 Text Text::verbatim(std::string text) {
     return Text({TextRun{.verbatim = true, .content = std::move(text)}});

@@ -326,8 +326,16 @@ class Element {
 
 // A text of one or more runs. Text's own modifiers set the attribute on every run that has none
 // yet, so in (a.foregroundColor(x) + b).foregroundColor(y) run a stays x and run b becomes y.
+//
+// Texts come from shared data of any length, and laying out a text costs time and memory in proportion
+// to its length. Every run's content and every text argument longer than maxDrawnBytes is therefore cut
+// when the text is made, at the last grapheme boundary that leaves room for a "…" after it: far more
+// than any widget family can show even at its smallest type, so what is drawn does not change, and
+// layout stays bounded whatever the data holds.
 class Text : public Element {
   public:
+    static constexpr std::size_t maxDrawnBytes = 8 * 1024;
+
     static Text verbatim(std::string text);
     static Text localized(std::string key, std::vector<TextArgument> arguments = {});
 

@@ -302,9 +302,7 @@ class Painter {
         double sx = 1, sy = 0;
         cairo_user_to_device_distance(cr, &sx, &sy);
         const double device = std::max(1.0, std::hypot(sx, sy));
-        // A wide blur removes all detail finer than its deviation, so it is computed on a coarser
-        // grid (about 8 pixels per deviation) and scaled up smoothly: same picture, far fewer pixels.
-        const double resolution = std::clamp(8 / sigma, 0.25, device);
+        const double resolution = blurredPixelsPerPoint(*n.blurRadius, device);
         const double margin = n.blurOpaque ? 0 : 3 * sigma;
         const Rect region{n.frame.x - margin, n.frame.y - margin, n.frame.width + 2 * margin,
                           n.frame.height + 2 * margin};
@@ -430,6 +428,10 @@ void appendShapePath(cairo_t* cr, Rect r, const Shape& shape) {
     }
 }
 
+double blurredPixelsPerPoint(double radius, double scale) {
+    return std::clamp(16 / radius, 0.25, std::max(scale, 0.25));
+}
+
 void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text) {
     Painter painter(text ? *text : PangoText::shared());
     cairo_save(cr);
@@ -457,6 +459,14 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
             surface.reset(cairo_pdf_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
                                                               std::max(1.0, height)));
             break;
+    }
+    if (options.format != OutputFormat::png) {
+        // What a vector format cannot express (SVG 1.1 has no blend modes, for one) is drawn as a picture at
+        // the fallback resolution, counted per unit of the page. The page is `scale` times the widget, so
+        // a fixed resolution would grow with the square of the scale (a large widget at scale 8 took
+        // 880 MB); pictures stay at vectorFallbackPixelsPerPoint of the widget instead.
+        const double perInch = 72 * vectorFallbackPixelsPerPoint / scale;
+        cairo_surface_set_fallback_resolution(surface.get(), perInch, perInch);
     }
     {
         ContextPtr cr(cairo_create(surface.get()));

@@ -17,6 +17,10 @@ class PangoText;
 
 enum class OutputFormat { png, svg, pdf };
 
+// Pixels per point of the widget at which SVG and PDF pages draw, as pictures, what the format cannot
+// express, whatever the scale: a picture costs memory with the square of its density.
+inline constexpr double vectorFallbackPixelsPerPoint = 4;
+
 struct RenderOptions {
     OutputFormat format = OutputFormat::png;
     // Pixels per point for PNG; for SVG and PDF the page is this many times the size in points.
@@ -30,8 +34,14 @@ struct RenderOptions {
 };
 
 // Paints `root` into `cr`, whose user space is in points. The context's state is restored on return.
-// Blurs are rendered offscreen at the context's device resolution (at least 2 pixels per point).
+// Blurred subtrees are rendered offscreen at blurredPixelsPerPoint.
 void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text = nullptr);
+
+// Pixels per point at which a subtree blurred by `radius` points is painted into a picture of `scale`
+// pixels per point: a wide blur removes all detail finer than its deviation (radius / 2), so it is
+// computed on a grid of about 8 pixels per deviation (at least 0.25 pixels per point, at most `scale`)
+// and scaled up smoothly. An image drawn only under such a blur needs no more pixels than this.
+double blurredPixelsPerPoint(double radius, double scale);
 
 // The encoded file of the tree's frame (root.frame's size) at options.scale. Never fails for a
 // valid tree; an empty frame gives a 1 × 1 picture.

@@ -1,10 +1,13 @@
 #include "platform/ui/RasterImage.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
@@ -15,33 +18,67 @@
 namespace ui {
 namespace {
 
-enum class Format { png, jpeg, webp };
-
-std::optional<Format> sniff(const foundation::Data& b) {
+std::optional<ImageFormat> sniff(const foundation::Data& b) {
     static constexpr std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (b.size() >= 8 && std::memcmp(b.data(), pngSignature, 8) == 0) return Format::png;
-    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Format::jpeg;
+    if (b.size() >= 8 && std::memcmp(b.data(), pngSignature, 8) == 0) return ImageFormat::png;
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageFormat::jpeg;
     if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0)
-        return Format::webp;
+        return ImageFormat::webp;
     return std::nullopt;
 }
+
+// Whether a decode stops once the header is read and the cost is known, or goes on to the pixels.
+enum class Stage { header, pixels };
 
 bool withinLimits(std::uint64_t w, std::uint64_t h, const DecodeLimits& limits) {
     return w >= 1 && h >= 1 && w <= static_cast<std::uint64_t>(std::max(limits.maxWidth, 0)) &&
            h <= static_cast<std::uint64_t>(std::max(limits.maxHeight, 0)) && w * h <= limits.maxPixels;
 }
 
-// Largest size inside the target box with the source's aspect ratio; never larger than the source.
-std::pair<int, int> outputSize(int w, int h, std::optional<std::pair<int, int>> target) {
+// The source's aspect ratio scaled to the target box: the largest size inside it, or the smallest that
+// covers it; never larger than the source.
+std::pair<int, int> outputSize(int w, int h, std::optional<DecodeTarget> target) {
     if (!target) return {w, h};
-    const std::int64_t tw = std::max(target->first, 1), th = std::max(target->second, 1);
-    if (w <= tw && h <= th) return {w, h};
-    if (static_cast<std::int64_t>(w) * th >= static_cast<std::int64_t>(h) * tw) {
-        const std::int64_t oh = (static_cast<std::int64_t>(h) * tw + w / 2) / w;
+    const std::int64_t tw = std::max(target->width, 1), th = std::max(target->height, 1);
+    const std::int64_t sw = w, sh = h;
+    // Whether the source is wider than the box, relative to their heights.
+    const bool wider = sw * th >= sh * tw;
+    if (target->fit == DecodeFit::cover) {
+        if (sw <= tw || sh <= th) return {w, h};
+        if (wider) return {static_cast<int>(std::min(sw, (sw * th + sh - 1) / sh)), static_cast<int>(th)};
+        return {static_cast<int>(tw), static_cast<int>(std::min(sh, (sh * tw + sw - 1) / sw))};
+    }
+    if (sw <= tw && sh <= th) return {w, h};
+    if (wider) {
+        const std::int64_t oh = (sh * tw + sw / 2) / sw;
         return {static_cast<int>(tw), static_cast<int>(std::clamp<std::int64_t>(oh, 1, th))};
     }
-    const std::int64_t ow = (static_cast<std::int64_t>(w) * th + h / 2) / h;
+    const std::int64_t ow = (sw * th + sh / 2) / sh;
     return {static_cast<int>(std::clamp<std::int64_t>(ow, 1, tw)), static_cast<int>(th)};
+}
+
+// What libpng, libjpeg and libwebp allocate whatever the image: their state, Huffman and zlib tables.
+constexpr std::uint64_t decoderStateBytes = 256 * 1024;
+
+void describe(RasterImageInfo& info, ImageFormat format, int w, int h, std::optional<DecodeTarget> target) {
+    info.format = format;
+    info.width = w;
+    info.height = h;
+    std::tie(info.decodedWidth, info.decodedHeight) = outputSize(w, h, target);
+}
+
+// Sets info.decodeMemory: the decoder's buffers, the result, and the RowSink's bookkeeping for rows
+// `sinkWidth` pixels wide (0: the decoder scales by itself).
+void setCost(RasterImageInfo& info, std::uint64_t decoderBytes, std::uint64_t sinkWidth) {
+    const std::uint64_t ow = static_cast<std::uint64_t>(info.decodedWidth);
+    const std::uint64_t oh = static_cast<std::uint64_t>(info.decodedHeight);
+    const std::uint64_t sink = sinkWidth ? ow * (4 * 8 + 4) + sinkWidth * 4 : 0;
+    const std::uint64_t total = decoderStateBytes + decoderBytes + ow * oh * 4 + sink;
+    info.decodeMemory = static_cast<std::size_t>(std::min<std::uint64_t>(total, SIZE_MAX));
+}
+
+bool affordable(const RasterImageInfo& info, const DecodeLimits& limits) {
+    return info.decodeMemory <= limits.maxMemory;
 }
 
 std::uint32_t packArgb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
@@ -195,16 +232,26 @@ class PngHandle {
     png_infop info_ = nullptr;
 };
 
+// What a decode through a RowSink leaves: the header's description and the rows received.
+struct SinkState {
+    RasterImageInfo info;
+    std::optional<RowSink> sink;
+
+    std::optional<RasterImage> result() {
+        if (!sink || !sink->complete()) return std::nullopt;
+        return sink->take();
+    }
+};
+
 // Everything that must survive a longjmp out of libpng lives in `state`, outside the setjmp frame,
 // and is owned by the caller; this function holds no object with a destructor across libpng calls.
-struct PngState {
-    std::optional<RowSink> sink;
+struct PngState : SinkState {
     std::vector<std::uint8_t> rows;
     std::vector<png_bytep> rowPointers;
 };
 
 bool decodePngInto(PngHandle& h, PngReader& reader, const DecodeLimits& limits,
-                   std::optional<std::pair<int, int>> target, PngState& state) {
+                   std::optional<DecodeTarget> target, Stage stage, PngState& state) {
     png_structp png = h.png();
     png_infop info = h.info();
     if (setjmp(png_jmpbuf(png))) return false;
@@ -218,6 +265,18 @@ bool decodePngInto(PngHandle& h, PngReader& reader, const DecodeLimits& limits,
 
     const png_uint_32 w = png_get_image_width(png, info), ht = png_get_image_height(png, info);
     if (!withinLimits(w, ht, limits)) return false;
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    describe(state.info, ImageFormat::png, static_cast<int>(w), static_cast<int>(ht), target);
+    state.info.holdsWholeImage = interlaced;
+    // libpng keeps the current and the previous row at up to 8 bytes a pixel, this code one RGBA row;
+    // interlaced rows only become final after the last pass, so then the whole RGBA image is held.
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(w) * (2 * 8 + 4);
+    setCost(
+        state.info,
+        interlaced ? rowBytes + static_cast<std::uint64_t>(w) * ht * 4 + ht * sizeof(png_bytep) : rowBytes,
+        w);
+    if (stage == Stage::header) return true;
+    if (!affordable(state.info, limits)) return false;
 
     png_set_expand(png);  // palette → RGB, gray < 8 bits → 8 bits, tRNS → alpha
     png_set_strip_16(png);
@@ -227,10 +286,9 @@ bool decodePngInto(PngHandle& h, PngReader& reader, const DecodeLimits& limits,
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<std::size_t>(w) * 4) return false;
 
-    const auto [ow, oh] = outputSize(static_cast<int>(w), static_cast<int>(ht), target);
-    state.sink.emplace(static_cast<int>(w), static_cast<int>(ht), ow, oh, RowSink::Layout::rgba);
+    state.sink.emplace(static_cast<int>(w), static_cast<int>(ht), state.info.decodedWidth,
+                       state.info.decodedHeight, RowSink::Layout::rgba);
     if (passes > 1) {
-        // Interlaced rows only become final after the last pass, so the whole image is needed.
         state.rows.resize(static_cast<std::size_t>(w) * 4 * ht);
         state.rowPointers.resize(ht);
         for (png_uint_32 y = 0; y < ht; ++y)
@@ -248,15 +306,12 @@ bool decodePngInto(PngHandle& h, PngReader& reader, const DecodeLimits& limits,
     return true;
 }
 
-std::optional<RasterImage> decodePng(const foundation::Data& bytes, const DecodeLimits& limits,
-                                     std::optional<std::pair<int, int>> target) {
+bool runPng(const foundation::Data& bytes, const DecodeLimits& limits, std::optional<DecodeTarget> target,
+            Stage stage, PngState& state) {
     PngHandle handle;
-    if (!handle.png() || !handle.info()) return std::nullopt;
+    if (!handle.png() || !handle.info()) return false;
     PngReader reader{&bytes};
-    PngState state;
-    if (!decodePngInto(handle, reader, limits, target, state) || !state.sink || !state.sink->complete())
-        return std::nullopt;
-    return state.sink->take();
+    return decodePngInto(handle, reader, limits, target, stage, state);
 }
 
 // ---- JPEG ------------------------------------------------------------------------------------------
@@ -287,13 +342,26 @@ void jpegProgress(j_common_ptr cinfo) {
     if (d->is_decompressor && d->input_scan_number > maxJpegScans) jpegErrorExit(cinfo);
 }
 
-struct JpegState {
-    std::optional<RowSink> sink;
+struct JpegState : SinkState {
     std::vector<std::uint8_t> row;
 };
 
+// The coefficient buffer libjpeg allocates for a file of several scans: every block of every component
+// at full size, each component rounded up to whole MCUs, whatever the output scale.
+std::uint64_t wholeCoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    std::uint64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = cinfo.comp_info[c];
+        const auto roundUp = [](std::uint64_t n, std::uint64_t m) { return m ? (n + m - 1) / m * m : n; };
+        blocks += roundUp(comp.width_in_blocks, static_cast<std::uint64_t>(comp.h_samp_factor)) *
+                  roundUp(comp.height_in_blocks, static_cast<std::uint64_t>(comp.v_samp_factor));
+    }
+    return blocks * sizeof(JBLOCK);
+}
+
 bool decodeJpegInto(jpeg_decompress_struct& cinfo, JpegError& err, const foundation::Data& bytes,
-                    const DecodeLimits& limits, std::optional<std::pair<int, int>> target, JpegState& state) {
+                    const DecodeLimits& limits, std::optional<DecodeTarget> target, Stage stage,
+                    JpegState& state) {
     if (setjmp(err.jump)) return false;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) return false;
@@ -308,24 +376,39 @@ bool decodeJpegInto(jpeg_decompress_struct& cinfo, JpegError& err, const foundat
     }
 
     const int w = static_cast<int>(cinfo.image_width), h = static_cast<int>(cinfo.image_height);
-    const auto [ow, oh] = outputSize(w, h, target);
-    // Let the IDCT do most of the shrinking: the largest 1/n that still leaves at least the output size.
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = 1;
-    for (unsigned denom : {8u, 4u, 2u}) {
-        if ((w + denom - 1) / denom >= static_cast<unsigned>(ow) &&
-            (h + denom - 1) / denom >= static_cast<unsigned>(oh)) {
-            cinfo.scale_denom = denom;
+    describe(state.info, ImageFormat::jpeg, w, h, target);
+    const int ow = state.info.decodedWidth, oh = state.info.decodedHeight;
+    // Let the IDCT do most of the shrinking: the smallest n/8 that still leaves at least the output size
+    // (before libjpeg rounds the scaled size up, so that no partial pixel counts).
+    cinfo.scale_denom = 8;
+    cinfo.scale_num = 8;
+    for (unsigned num = 1; num < 8; ++num) {
+        if (static_cast<std::uint64_t>(w) * num >= static_cast<std::uint64_t>(ow) * 8 &&
+            static_cast<std::uint64_t>(h) * num >= static_cast<std::uint64_t>(oh) * 8) {
+            cinfo.scale_num = num;
             break;
         }
     }
+    jpeg_calc_output_dimensions(&cinfo);
+    const std::uint64_t sw = cinfo.output_width;
+    const bool wholeImage = jpeg_has_multiple_scans(&cinfo);
+    state.info.holdsWholeImage = wholeImage;
+    // Besides the coefficients of a multi-scan file: a few rows of samples per component before and
+    // after upsampling at the output width, and this code's row.
+    const std::uint64_t rows = sw * static_cast<std::uint64_t>(cinfo.num_components) *
+                               (static_cast<std::uint64_t>(cinfo.max_v_samp_factor) * DCTSIZE * 3 + 1);
+    setCost(state.info, rows + (wholeImage ? wholeCoefficientBytes(cinfo) : 0), sw);
+    if (stage == Stage::header) return true;
+    if (!affordable(state.info, limits)) return false;
+    // The estimate above is the contract; this stops libjpeg itself should it want more for its buffers.
+    cinfo.mem->max_memory_to_use = static_cast<long>(std::min<std::size_t>(limits.maxMemory, LONG_MAX));
 
     jpeg_start_decompress(&cinfo);
-    const int sw = static_cast<int>(cinfo.output_width), sh = static_cast<int>(cinfo.output_height);
-    if (sw < ow || sh < oh || cinfo.output_components != (layout == RowSink::Layout::rgb ? 3 : 4))
+    const int scaledW = static_cast<int>(cinfo.output_width), scaledH = static_cast<int>(cinfo.output_height);
+    if (scaledW < ow || scaledH < oh || cinfo.output_components != (layout == RowSink::Layout::rgb ? 3 : 4))
         return false;
-    state.sink.emplace(sw, sh, ow, oh, layout);
-    state.row.resize(static_cast<std::size_t>(sw) * cinfo.output_components);
+    state.sink.emplace(scaledW, scaledH, ow, oh, layout);
+    state.row.resize(static_cast<std::size_t>(scaledW) * cinfo.output_components);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[1] = {state.row.data()};
         if (jpeg_read_scanlines(&cinfo, rows, 1) != 1 || err.truncated) return false;
@@ -364,15 +447,11 @@ class JpegHandle {
     bool created = false;
 };
 
-std::optional<RasterImage> decodeJpeg(const foundation::Data& bytes, const DecodeLimits& limits,
-                                      std::optional<std::pair<int, int>> target) {
+bool runJpeg(const foundation::Data& bytes, const DecodeLimits& limits, std::optional<DecodeTarget> target,
+             Stage stage, JpegState& state) {
     JpegHandle handle;
-    if (!handle.create()) return std::nullopt;
-    JpegState state;
-    if (!decodeJpegInto(handle.cinfo, handle.err, bytes, limits, target, state) || !state.sink ||
-        !state.sink->complete())
-        return std::nullopt;
-    return state.sink->take();
+    if (!handle.create()) return false;
+    return decodeJpegInto(handle.cinfo, handle.err, bytes, limits, target, stage, state);
 }
 
 // ---- WebP ------------------------------------------------------------------------------------------
@@ -388,16 +467,35 @@ class WebPOutput {
     WebPDecoderConfig& config_;
 };
 
-std::optional<RasterImage> decodeWebP(const foundation::Data& bytes, const DecodeLimits& limits,
-                                      std::optional<std::pair<int, int>> target) {
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return std::nullopt;
-    WebPOutput owner(config);
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) return std::nullopt;
-    if (config.input.has_animation || !withinLimits(config.input.width, config.input.height, limits))
-        return std::nullopt;
+struct WebPState {
+    RasterImageInfo info;
+    std::optional<RasterImage> image;
 
-    const auto [ow, oh] = outputSize(config.input.width, config.input.height, target);
+    std::optional<RasterImage> result() { return std::move(image); }
+};
+
+bool runWebP(const foundation::Data& bytes, const DecodeLimits& limits, std::optional<DecodeTarget> target,
+             Stage stage, WebPState& state) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return false;
+    WebPOutput owner(config);
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK) return false;
+    if (config.input.has_animation || !withinLimits(config.input.width, config.input.height, limits))
+        return false;
+
+    describe(state.info, ImageFormat::webp, config.input.width, config.input.height, target);
+    const auto w = static_cast<std::uint64_t>(config.input.width);
+    const auto h = static_cast<std::uint64_t>(config.input.height);
+    // A lossy picture is decoded a row of macroblocks at a time (about 64 bytes a column with the
+    // scaler's rows), plus a whole alpha plane and its lossless decode when it has alpha. A lossless
+    // picture (and a container whose kind the header leaves open) is held whole at 4 bytes a pixel.
+    const bool lossy = config.input.format == 1;
+    state.info.holdsWholeImage = !lossy || config.input.has_alpha;
+    setCost(state.info, w * 64 + (lossy ? (config.input.has_alpha ? 2 * w * h : 0) : 4 * w * h), 0);
+    if (stage == Stage::header) return true;
+    if (!affordable(state.info, limits)) return false;
+
+    const int ow = state.info.decodedWidth, oh = state.info.decodedHeight;
     if (ow != config.input.width || oh != config.input.height) {
         config.options.use_scaling = 1;
         config.options.scaled_width = ow;
@@ -414,32 +512,70 @@ std::optional<RasterImage> decodeWebP(const foundation::Data& bytes, const Decod
     config.output.u.RGBA.rgba = reinterpret_cast<std::uint8_t*>(image.argb.data());
     config.output.u.RGBA.stride = ow * 4;
     config.output.u.RGBA.size = image.argb.size() * 4;
-    if (WebPDecode(bytes.data(), bytes.size(), &config) != VP8_STATUS_OK) return std::nullopt;
+    if (WebPDecode(bytes.data(), bytes.size(), &config) != VP8_STATUS_OK) return false;
 
     for (std::uint32_t& px : image.argb) {
         std::uint8_t c[4];
         std::memcpy(c, &px, 4);
         px = packArgb(c[3], c[0], c[1], c[2]);
     }
-    return image;
+    state.image = std::move(image);
+    return true;
+}
+
+// What running a decoder to `stage` gave: the header's description, and at Stage::pixels the image.
+struct Outcome {
+    std::optional<RasterImageInfo> info;
+    std::optional<RasterImage> image;
+};
+
+template <typename State, typename Decoder>
+Outcome runDecoder(Decoder decoder, const foundation::Data& bytes, const DecodeLimits& limits,
+                   std::optional<DecodeTarget> target, Stage stage) {
+    State state;
+    if (!decoder(bytes, limits, target, stage, state)) return {};
+    return {state.info, stage == Stage::pixels ? state.result() : std::nullopt};
+}
+
+Outcome run(ImageFormat format, const foundation::Data& bytes, const DecodeLimits& limits,
+            std::optional<DecodeTarget> target, Stage stage) {
+    switch (format) {
+        case ImageFormat::png:
+            return runDecoder<PngState>(runPng, bytes, limits, target, stage);
+        case ImageFormat::jpeg:
+            return runDecoder<JpegState>(runJpeg, bytes, limits, target, stage);
+        case ImageFormat::webp:
+            return runDecoder<WebPState>(runWebP, bytes, limits, target, stage);
+    }
+    return {};
 }
 
 }  // namespace
 
+std::optional<RasterImageInfo> inspectRasterImage(const foundation::Data& bytes,
+                                                  std::optional<DecodeTarget> target) {
+    const auto format = sniff(bytes);
+    if (!format) return std::nullopt;
+    // The header is read under limits that admit any size a format can declare: this only describes.
+    const DecodeLimits unlimited{.maxBytes = SIZE_MAX,
+                                 .maxWidth = INT_MAX,
+                                 .maxHeight = INT_MAX,
+                                 .maxPixels = SIZE_MAX,
+                                 .maxMemory = SIZE_MAX};
+    try {
+        return run(*format, bytes, unlimited, target, Stage::header).info;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<RasterImage> decodeRasterImage(const foundation::Data& bytes, const DecodeLimits& limits,
-                                             std::optional<std::pair<int, int>> targetPixels) {
+                                             std::optional<DecodeTarget> target) {
     if (bytes.size() > limits.maxBytes) return std::nullopt;
     const auto format = sniff(bytes);
     if (!format) return std::nullopt;
     try {
-        switch (*format) {
-            case Format::png:
-                return decodePng(bytes, limits, targetPixels);
-            case Format::jpeg:
-                return decodeJpeg(bytes, limits, targetPixels);
-            case Format::webp:
-                return decodeWebP(bytes, limits, targetPixels);
-        }
+        return run(*format, bytes, limits, target, Stage::pixels).image;
     } catch (const std::bad_alloc&) {
         // A file within the limits can still be too large for the memory at hand.
     }

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string_view>
+
+#include "platform/foundation/JSONReader.h"
 
 namespace ui {
 
@@ -16,9 +17,9 @@ void mergeFile(const std::filesystem::path& file, std::map<std::string, std::str
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
-    const auto root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (!root.is_object()) return;
-    for (const auto& [key, value] : root.items()) {
+    const auto root = foundation::JSONReader{}.read(text.str());
+    if (!root || !root->is_object()) return;
+    for (const auto& [key, value] : root->items()) {
         if (value.is_string()) into[key] = value.get<std::string>();
     }
 }

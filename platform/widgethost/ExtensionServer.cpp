@@ -9,11 +9,15 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <streambuf>
+#include <string>
+#include <system_error>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/ISO8601.h"
+#include "platform/foundation/JSONReader.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/WriteAll.h"
 #include "platform/ui/AssetProblem.h"
@@ -58,6 +62,33 @@ double optionalNumber(const json& request, const char* field, double fallback) {
     if (it == request.end() || it->is_null()) return fallback;
     if (!it->is_number()) fail("badRequest", std::string("\"") + field + "\" must be a number");
     return it->get<double>();
+}
+
+// Where a render request may write: a path without NUL (the system would read it only up to the NUL, so
+// "a\0.png" would overwrite "a"), ending in the suffix of a format, in a folder that exists, and not an
+// existing directory, FIFO or device. Fails with badRequest otherwise.
+ui::OutputFormat outputFormat(const std::string& output) {
+    if (output.find('\0') != std::string::npos) fail("badRequest", "\"output\" contains a NUL character");
+    const std::filesystem::path path(output);
+    const std::string suffix = path.extension().string();
+    ui::OutputFormat format{};
+    if (suffix == ".png")
+        format = ui::OutputFormat::png;
+    else if (suffix == ".svg")
+        format = ui::OutputFormat::svg;
+    else if (suffix == ".pdf")
+        format = ui::OutputFormat::pdf;
+    else
+        fail("badRequest", "\"output\" must end in .png, .svg or .pdf: " + output);
+    std::error_code ec;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (!std::filesystem::is_directory(folder, ec))
+        fail("badRequest", "\"output\" is in a folder that does not exist: " + output);
+    // Writing to a FIFO would wait for a reader for ever.
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        fail("badRequest", "\"output\" exists and is not a regular file: " + output);
+    return format;
 }
 
 std::optional<RequestKind> parseRequestKind(std::string_view text) {
@@ -188,14 +219,7 @@ struct ExtensionServer::Session {
         const std::string output = requiredString(request, "output");
         ui::RenderOptions options;
         options.scale = scale;
-        if (output.ends_with(".png"))
-            options.format = ui::OutputFormat::png;
-        else if (output.ends_with(".svg"))
-            options.format = ui::OutputFormat::svg;
-        else if (output.ends_with(".pdf"))
-            options.format = ui::OutputFormat::pdf;
-        else
-            fail("badRequest", "\"output\" must end in .png, .svg or .pdf: " + output);
+        options.format = outputFormat(output);
 
         const auto cached = lastAnswers.find({w.kind(), family, *kind});
         const WidgetAnswer answer = cached != lastAnswers.end() ? cached->second : ask(w, *kind, family);
@@ -251,36 +275,95 @@ struct ExtensionServer::Session {
 
 ExtensionServer::ExtensionServer(const WidgetBundle& bundle) : session_(std::make_shared<Session>(bundle)) {}
 
-std::string ExtensionServer::answer(const std::string& line) {
-    json id = nullptr;
-    json answer;
-    try {
-        const json request = json::parse(line);
-        if (!request.is_object()) fail("parseError", "a request must be a JSON object");
-        if (const auto it = request.find("id"); it != request.end()) id = *it;
-        answer = {{"id", id}, {"ok", true}, {"result", session_->dispatch(request)}};
-    } catch (const RequestError& error) {
-        answer = {{"id", id}, {"ok", false}, {"error", {{"code", error.code}, {"message", error.message}}}};
-    } catch (const json::parse_error& error) {
-        answer = {{"id", nullptr},
-                  {"ok", false},
-                  {"error", {{"code", "parseError"}, {"message", std::string("not JSON: ") + error.what()}}}};
-    } catch (const std::exception& error) {
-        answer = {{"id", id}, {"ok", false}, {"error", {{"code", "internal"}, {"message", error.what()}}}};
-    }
+namespace {
+
+std::string dumpAnswer(const json& answer) {
     // Replaces invalid UTF-8 (from a path or message) rather than throwing while answering.
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string errorAnswer(const json& id, const std::string& code, const std::string& message) {
+    return dumpAnswer({{"id", id}, {"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+}
+
+}  // namespace
+
+std::string ExtensionServer::answer(const std::string& line) {
+    json id = nullptr;
+    try {
+        std::string problem;
+        const auto request = foundation::JSONReader{.maxBytes = maxLineBytes}.read(line, problem);
+        if (!request) fail("parseError", "not JSON: " + problem);
+        if (!request->is_object()) fail("parseError", "a request must be a JSON object");
+        if (const auto it = request->find("id"); it != request->end()) {
+            // Anything else could be nested, and is echoed in every answer.
+            if (!it->is_string() && !it->is_number() && !it->is_null())
+                fail("badRequest", "\"id\" must be a string, a number or null");
+            id = *it;
+        }
+        return dumpAnswer({{"id", id}, {"ok", true}, {"result", session_->dispatch(*request)}});
+    } catch (const RequestError& error) {
+        return errorAnswer(id, error.code, error.message);
+    } catch (const std::exception& error) {
+        return errorAnswer(id, "internal", error.what());
+    }
+}
+
+namespace {
+
+enum class LineRead { line, tooLong, end };
+
+// The next line of `in` into `line`, without its "\n" or a "\r" before it. A line longer than maxBytes is
+// read to its end but only its first maxBytes are kept (tooLong), so no line makes the reader hold more.
+LineRead readLine(std::istream& in, std::string& line, std::size_t maxBytes) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false, dropped = false;
+    for (int c; (c = buffer->sbumpc()) != std::char_traits<char>::eof();) {
+        any = true;
+        if (c == '\n') break;
+        // One byte over the limit is kept, for the "\r" that may end a line of exactly maxBytes.
+        if (line.size() <= maxBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            dropped = true;
+    }
+    if (!any) return LineRead::end;
+    if (!dropped && !line.empty() && line.back() == '\r') line.pop_back();
+    if (dropped || line.size() > maxBytes) {
+        line.resize(maxBytes);
+        return LineRead::tooLong;
+    }
+    return LineRead::line;
+}
+
+// Answers every request line of `in` through `write` (false: the reader went away) until the end of `in`.
+template <class Write>
+void serveLines(ExtensionServer& server, std::istream& in, Write write) {
+    std::string line;
+    for (LineRead got; (got = readLine(in, line, ExtensionServer::maxLineBytes)) != LineRead::end;) {
+        std::string answer;
+        if (got == LineRead::tooLong) {
+            answer = errorAnswer(nullptr, "parseError",
+                                 "the line is longer than " + std::to_string(ExtensionServer::maxLineBytes) +
+                                     " bytes");
+        } else if (line.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        } else {
+            answer = server.answer(line);
+        }
+        if (!write(answer + '\n')) return;
+    }
+}
+
+}  // namespace
+
 void serveExtension(const WidgetBundle& bundle, std::istream& in, std::ostream& out) {
     ExtensionServer server(bundle);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        out << server.answer(line) << '\n' << std::flush;
-        if (!out) return;
-    }
+    serveLines(server, in, [&](const std::string& answer) {
+        out << answer << std::flush;
+        return static_cast<bool>(out);
+    });
 }
 
 namespace {
@@ -300,6 +383,28 @@ class FileDescriptor {
     int fd_;
 };
 
+// Reads a file descriptor in large blocks, so that scanning a long line byte by byte stays cheap
+// (std::cin, kept in step with C's stdio, hands out one byte per call).
+class FileDescriptorInput : public std::streambuf {
+  public:
+    explicit FileDescriptorInput(int fd) : fd_(fd) {}
+
+  protected:
+    int_type underflow() override {
+        ssize_t got;
+        do {
+            got = ::read(fd_, buffer_, sizeof buffer_);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) return traits_type::eof();
+        setg(buffer_, buffer_, buffer_ + got);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+  private:
+    int fd_;
+    char buffer_[65536];
+};
+
 }  // namespace
 
 void serveStandardStreams(const WidgetBundle& bundle, const std::vector<std::string>&) {
@@ -312,12 +417,9 @@ void serveStandardStreams(const WidgetBundle& bundle, const std::vector<std::str
     }
     ::dup2(STDERR_FILENO, STDOUT_FILENO);
     ExtensionServer server(bundle);
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        if (!foundation::writeAll(protocol.get(), server.answer(line) + '\n')) return;
-    }
+    FileDescriptorInput input(STDIN_FILENO);
+    std::istream in(&input);
+    serveLines(server, in, [&](const std::string& answer) { return foundation::writeAll(protocol.get(), answer); });
 }
 
 }  // namespace widgethost

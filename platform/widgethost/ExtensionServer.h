@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -13,7 +14,8 @@ namespace widgethost {
 // Serves a host over a line protocol (docs/extension-protocol.md): one JSON request per line of `in`,
 // one JSON answer per line on `out`, flushed after each answer. Returns at the end of `in`.
 // A line that is not a valid request gets an error answer and the server goes on with the next one;
-// nothing a request contains ends the loop. Requests run one at a time on the calling thread and
+// nothing a request contains ends the loop. A line longer than ExtensionServer::maxLineBytes is read to
+// its end without being kept and answered with a parseError. Requests run one at a time on the calling thread and
 // install their simulated environment (clock, zone, locale, OS version, container root) process-wide.
 void serveExtension(const WidgetBundle& bundle, std::istream& in, std::ostream& out);
 
@@ -26,8 +28,13 @@ class ExtensionServer {
     // without "now" runs on the real clock.
     explicit ExtensionServer(const WidgetBundle& bundle);
 
-    // The answer to one request line, without the newline. Never throws.
+    // The answer to one request line, without the newline. Never throws. The line is read as JSON within
+    // maxLineBytes and foundation::JSONReader's nesting limit (parseError beyond them); the request's
+    // "id" must be a string, a number or null (badRequest, answered with a null id, otherwise).
     std::string answer(const std::string& line);
+
+    // The longest request line read.
+    static constexpr std::size_t maxLineBytes = 1024 * 1024;
 
   private:
     struct Session;

@@ -84,3 +84,48 @@ TEST(FetchContents, GivesUpOnAStalledServerAndAClosedPort) {
     }
     EXPECT_FALSE(fetchContents(url("http://127.0.0.1:" + std::to_string(closedPort) + "/ok")));
 }
+
+TEST(FetchContents, ConcurrentFetchesShareOneDeadlineAndKeepTheOrder) {
+    LocalHttpServer server({
+        {"/a", {.body = "first"}},
+        {"/b", {.body = "second"}},
+        {"/stall-1", {.stall = true}},
+        {"/stall-2", {.stall = true}},
+        {"/stall-3", {.stall = true}},
+    });
+    const std::vector<URL> urls = {url(server.url("/stall-1")), url(server.url("/a")),
+                                   url("file:///etc/hostname"), url(server.url("/stall-2")),
+                                   url(server.url("/b")),       url(server.url("/a")),
+                                   url(server.url("/stall-3"))};
+    const auto answers = foundation::fetchContentsConcurrently(
+        urls,
+        {.connectTimeout = std::chrono::milliseconds(2'000), .totalTimeout = std::chrono::milliseconds(700)});
+    const std::vector<std::optional<Data>> expected = {std::nullopt, bytes("first"),  std::nullopt,
+                                                       std::nullopt, bytes("second"), bytes("first"),
+                                                       std::nullopt};
+    EXPECT_EQ(answers, expected);
+    // Every transfer was under way at once: one after the other, the first stall would have used up the
+    // whole deadline before the others were even asked. "/a" is asked once for both of its places.
+    EXPECT_EQ(server.requests(), 5);
+}
+
+TEST(FetchContents, ConcurrentBodiesShareTheByteBudget) {
+    const std::string body(600 * 1024, 'z');
+    LocalHttpServer server({
+        {"/one", {.body = body}},
+        {"/two", {.body = body, .sendContentLength = false}},
+        {"/small", {.body = "tiny"}},
+    });
+    const auto answers = foundation::fetchContentsConcurrently(
+        {url(server.url("/one")), url(server.url("/two")), url(server.url("/small"))},
+        {.maxBytes = 700 * 1024, .maxTotalBytes = 1024 * 1024});
+    ASSERT_EQ(answers.size(), 3u);
+    // Both large bodies fit the per-body cap, but not together: whichever came second was abandoned.
+    EXPECT_EQ(answers[0].has_value() + answers[1].has_value(), 1);
+    for (int i : {0, 1}) {
+        if (answers[i]) {
+            EXPECT_EQ(*answers[i], bytes(body));
+        }
+    }
+    EXPECT_EQ(answers[2], bytes("tiny"));
+}

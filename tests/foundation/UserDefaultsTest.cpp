@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <thread>
 
@@ -236,4 +239,132 @@ TEST_F(UserDefaultsTest, FileOfANewerFormatIsLeftAlone) {
     UserDefaults defaults(kSuite);
     EXPECT_FALSE(defaults.set("x", "key"));
     EXPECT_FALSE(defaults.string("key"));
+}
+
+TEST_F(UserDefaultsTest, OnlyARegularFileInsideTheContainerIsOpenedOrCreated) {
+    const auto file = UserDefaults::fileURL(kSuite);
+    ASSERT_TRUE(file);
+    const std::filesystem::path outside = dir.path() / "elsewhere";
+    std::filesystem::create_directories(outside);
+    {
+        // A real suite outside the container, holding a value that must not be read through a link.
+        env.setContainers(outside);
+        UserDefaults elsewhere(kSuite);
+        ASSERT_TRUE(elsewhere.set("outside", "token"));
+        env.setContainers(dir.path());
+    }
+    const auto outsideSuite = outside / kSuite / "Library" / "Preferences" / (std::string(kSuite) + ".sqlite");
+    ASSERT_TRUE(std::filesystem::is_regular_file(outsideSuite));
+
+    const struct {
+        const char* name;
+        void (*place)(const std::filesystem::path& file, const std::filesystem::path& outside);
+    } cases[] = {
+        {"a FIFO", [](const auto& file, const auto&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a directory", [](const auto& file, const auto&) { std::filesystem::create_directories(file); }},
+        {"a link to nothing",
+         [](const auto& file, const auto& outside) {
+             std::filesystem::create_symlink(outside / "created-through-link.sqlite", file);
+         }},
+        {"a link out of the container",
+         [](const auto& file, const auto& outside) {
+             std::filesystem::create_symlink(
+                 outside / kSuite / "Library" / "Preferences" / (std::string(kSuite) + ".sqlite"), file);
+         }},
+        {"a link to a folder out of the container",
+         [](const auto& file, const auto& outside) {
+             std::filesystem::remove_all(file.parent_path());
+             std::filesystem::create_symlink(outside / kSuite / "Library" / "Preferences", file.parent_path());
+         }},
+    };
+    const std::string outsideBytes = [&] {
+        std::ifstream in(outsideSuite, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file->parent_path());
+        std::filesystem::create_directories(file->parent_path());
+        c.place(*file, outside);
+        UserDefaults defaults(kSuite);
+        EXPECT_FALSE(defaults.string("token"));
+        EXPECT_FALSE(defaults.set("inside", "token"));
+        EXPECT_TRUE(defaults.keys().empty());
+        EXPECT_FALSE(std::filesystem::exists(outside / "created-through-link.sqlite"));
+        std::ifstream in(outsideSuite, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), outsideBytes);
+        // Removing the file through a link to a folder outside would remove the file outside.
+        if (std::filesystem::is_symlink(file->parent_path()))
+            std::filesystem::remove(file->parent_path());
+        else
+            std::filesystem::remove(*file);
+    }
+
+    // A link that stays inside the container is followed.
+    std::filesystem::remove_all(file->parent_path());
+    std::filesystem::create_directories(file->parent_path());
+    {
+        UserDefaults real("group.test.other");
+        ASSERT_TRUE(real.set("other", "token"));
+    }
+    const auto moved = dir.path() / kSuite / "moved.sqlite";
+    std::filesystem::copy_file(*UserDefaults::fileURL("group.test.other"), moved);
+    std::filesystem::create_symlink(moved, *file);
+    EXPECT_EQ(UserDefaults(kSuite).string("token"), "other");
+}
+
+// Root may write anything, so the read-only cases run in a child that gives up root.
+TEST_F(UserDefaultsTest, ASuiteThisProcessMayNotWriteIsStillRead) {
+    {
+        UserDefaults defaults(kSuite);
+        ASSERT_TRUE(defaults.set("kept", "token"));
+    }
+    const auto file = *UserDefaults::fileURL(kSuite);
+    // Closed by its last connection, the suite is a WAL-mode file without "-wal" and "-shm".
+    ASSERT_FALSE(std::filesystem::exists(file.string() + "-shm"));
+    const struct {
+        const char* name;
+        std::filesystem::perms folders, files;
+    } cases[] = {
+        {"the file is read-only", std::filesystem::perms(0777), std::filesystem::perms(0444)},
+        {"the folders are read-only", std::filesystem::perms(0555), std::filesystem::perms(0666)},
+        {"everything is read-only", std::filesystem::perms(0555), std::filesystem::perms(0444)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            std::filesystem::permissions(e.path(), e.is_directory() ? c.folders : c.files);
+        std::filesystem::permissions(dir.path(), c.folders);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+            UserDefaults defaults(kSuite);
+            if (defaults.string("token") != "kept") _exit(1);
+            if (defaults.set("changed", "token")) _exit(2);
+            _exit(defaults.string("token") == "kept" ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add);
+        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
+}
+
+TEST_F(UserDefaultsTest, DataOverACallersLimitReadsAsNoValue) {
+    UserDefaults defaults(kSuite);
+    const Data bytes(1000, 7);
+    ASSERT_TRUE(defaults.set(bytes, "blob"));
+    EXPECT_EQ(defaults.data("blob", 1000), bytes);
+    EXPECT_FALSE(defaults.data("blob", 999));
+    EXPECT_EQ(defaults.data("blob"), bytes);
+    ASSERT_TRUE(defaults.set(Data{}, "empty"));
+    EXPECT_EQ(defaults.data("empty", 0), Data{});
+    ASSERT_TRUE(defaults.set("text", "string"));
+    EXPECT_FALSE(defaults.data("string", 100)) << "only data is data";
+    EXPECT_EQ(defaults.string("string"), "text");
 }

@@ -40,12 +40,15 @@ class AppCommands : public ::testing::Test {
         dir = temporary_.path();
         containers = dir / "containers";
         home = dir / "home";
+        temporary = dir / "tmp";
         fs::create_directories(home);
+        fs::create_directories(temporary);
     }
 
     Outcome run(const std::vector<std::string>& arguments) {
         std::string command = "HOME=" + quote(home.string()) +
-                              " XDG_DATA_HOME=" + quote((home / "data").string()) + " " +
+                              " XDG_DATA_HOME=" + quote((home / "data").string()) +
+                              " TMPDIR=" + quote(temporary.string()) + " " +
                               quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string());
         for (const auto& a : arguments) command += " " + quote(a);
         command += " >" + quote((dir / "out").string()) + " 2>" + quote((dir / "err").string());
@@ -65,7 +68,7 @@ class AppCommands : public ::testing::Test {
 
     const testsupport::TemporaryDirectory temporary_{"app-commands"};
 
-    fs::path dir, containers, home;
+    fs::path dir, containers, home, temporary;
 };
 
 // Every member of `given` reads back equal from `stored`.
@@ -280,6 +283,36 @@ TEST_F(AppCommands, RejectionsNameTheProblemAndLeaveTheFileUnchanged) {
         EXPECT_EQ(slurp(database()), before) << what;
     }
     EXPECT_EQ(runJSON({"app", "get", "WordObject"}).size(), 1u);
+}
+
+// A put is checked before the database is opened for writing, because that open creates a missing file
+// and migrates an older one: a refused put leaves an older file exactly as it was.
+TEST_F(AppCommands, ARefusedPutDoesNotMigrateAnOlderFile) {
+    put("WordObject", {{"lemma", "quell"}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA user_version = 30", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = slurp(database());
+
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"app", "put", "WordObject", R"({"lemma":"calm","definitions":[99]})"},
+          std::vector<std::string>{"app", "put", "WordObject", R"({"lemma":"quell"})"},
+          std::vector<std::string>{"app", "put", "ProgressStreakObject", R"({"_key":7,"type":"third"})",
+                                   "--update"}}) {
+        const Outcome result = run(refused);
+        EXPECT_EQ(result.status, 2) << joined(refused) << result.err;
+        EXPECT_EQ(slurp(database()), before) << joined(refused);
+        EXPECT_FALSE(fs::exists(database().string() + "-wal")) << joined(refused);
+    }
+    // The migrated copy the checks ran on is gone again.
+    EXPECT_TRUE(fs::is_empty(temporary));
+
+    const Json added = put("WordObject", {{"lemma", "calm"}});
+    EXPECT_EQ(added["lemma"], "calm");
+    EXPECT_EQ(runJSON({"app", "get", "WordObject"}).size(), 2u) << "migrated, then written";
 }
 
 // The lemmas of every entry's words in a timeline answer, wherever the entry keeps them.

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/ExtensionProcess.h"
+#include "platform/foundation/JSONReader.h"
 #include "tests/host/ShellTestSupport.h"
 #include "tests/support/TemporaryWorld.h"
 
@@ -260,6 +261,59 @@ class ExtensionChild : public ExtensionProtocol {
     }
 };
 
+// A long text in the payloads the classic and lock-screen widgets draw from: a quarter megabyte is read
+// and drawn within the phone's memory budget, and ten megabytes are refused as a payload (the widgets
+// show another word) instead of being read, copied and laid out.
+TEST_F(ExtensionChild, LongTextsInThePayloadsAreDrawnWithinTheMemoryCap) {
+    const auto setPayloads = [&](const json& payload) {
+        std::ofstream(dir / "payload.json", std::ios::binary) << payload.dump();
+        for (const char* key : {"todayWordWidget", "lockedRandomWord"}) {
+            const std::string command = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
+                                        " app pref set " + key + " --data-file " +
+                                        quote((dir / "payload.json").string());
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    };
+    const std::string seeded = quote(WIDGET_HOST_PATH) + " --containers " + quote(containers.string()) +
+                               " app pref get todayWordWidget >" + quote((dir / "seeded.json").string());
+    ASSERT_EQ(std::system(seeded.c_str()), 0);
+    json payload = json::parse(host_test::slurp(dir / "seeded.json"));
+
+    host::ExtensionOptions o = options();
+    if (host_test::kSanitizedBuild) o.memoryCapBytes = 4096ull << 20;
+    const struct {
+        const char* kind;
+        const char* family;
+    } placements[] = {{"ClassicWordOfTheDay", "systemSmall"},
+                      {"ClassicWordOfTheDay", "systemMedium"},
+                      {"ClassicWordOfTheDay", "systemLarge"},
+                      {"LockscreenWidget", "accessoryRectangular"},
+                      {"LockscreenRandomWidget", "accessoryRectangular"}};
+    for (const std::size_t length : {std::size_t{256} << 10, std::size_t{10} << 20}) {
+        SCOPED_TRACE(length);
+        std::string definition;
+        while (definition.size() < length) definition += "a definition that never ends ";
+        payload["definition"] = definition;
+        setPayloads(payload);
+        host::ExtensionProcess extension(o);
+        for (const auto& p : placements) {
+            SCOPED_TRACE(std::string(p.kind) + " " + p.family);
+            const auto reply = extension.call(environment({{"method", "render"},
+                                                           {"kind", p.kind},
+                                                           {"family", p.family},
+                                                           {"scale", 2},
+                                                           {"output", (dir / "drawn.png").string()}}));
+            ASSERT_TRUE(reply.answer) << reply.message;
+            ASSERT_EQ((*reply.answer)["ok"], true) << reply.answer->dump().substr(0, 300);
+            const json& word = (*reply.answer)["result"]["entry"]["word"];
+            if (length < foundation::JSONReader::defaultMaxBytes)
+                EXPECT_EQ(word["definition"].get<std::string>().size(), definition.size());
+            else  // today's word from storage or the fallback word, never the oversized one
+                EXPECT_LT(word["definition"].get<std::string>().size(), foundation::JSONReader::defaultMaxBytes);
+        }
+    }
+}
+
 // Processes of the group that are still running (zombies waiting to be reaped do not count).
 int runningInGroup(pid_t group) {
     int running = 0;
@@ -353,6 +407,14 @@ TEST_F(ExtensionChild, ChildrenThatMisbehaveAreReportedAndNotLeftRunning) {
         {"answers-garbage", "read line; echo '{\"id\": 999}'; exec sleep 30",
          host::ExtensionFailure::badAnswer, "not for request"},
         {"orphans-a-child", "sleep 30 & read line; kill -9 $$", host::ExtensionFailure::died, "signal 9"},
+        // Walking or copying a value this deep would overflow the host's stack.
+        {"answers-deeply-nested",
+         "read line; printf '{\"id\": 1, \"result\": '; head -c 100000 /dev/zero | tr '\\0' '['; echo; "
+         "exec sleep 30",
+         host::ExtensionFailure::badAnswer, "nested deeper than 128 levels"},
+        // The host keeps at most the limit of an answer, however long the line runs on.
+        {"answers-endlessly", "read line; yes | tr -d '\\n'", host::ExtensionFailure::badAnswer,
+         "longer than 1048576 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

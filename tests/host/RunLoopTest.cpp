@@ -1,7 +1,11 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -9,10 +13,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,29 +28,19 @@
 #include "platform/foundation/ISO8601.h"
 #include "tests/host/ShellTestSupport.h"
 #include "tests/support/TemporaryWorld.h"
+#include "tests/ui/HostileImages.h"
 
 extern char** environ;
 
 namespace {
 
+using host_test::kSanitizedBuild;
 using host_test::Outcome;
 using host_test::quote;
 using host_test::slurp;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedBuild = true;
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
-#else
-constexpr bool kSanitizedBuild = false;
-#endif
 
 // `widget-host run` against a seeded temporary container root, simulated from 2026-03-02T00:00 UTC.
 class RunLoop : public ::testing::Test {
@@ -256,6 +252,100 @@ TEST_F(RunLoop, AnExtensionKilledMidRequestIsReportedAndTheOtherWidgetsAreServed
             EXPECT_EQ(p["scheduledReloads"], 2);
         }
     }
+}
+
+// A server on 127.0.0.1 that never answers: it listens but never accepts, so connections are made (the
+// system completes them) and requests are sent, and then nothing comes back.
+class SilentServer {
+  public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd_, 64) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0)
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// An ordinary day that is hard on the extension: the widget images of today and the day before are a
+// 12 MP progressive photo and an interlaced 8k PNG, the day before that has only the first bytes of a
+// progressive 8k picture, the last two have no image file, every image address is on a server that never
+// answers, today's word is opened (so its blurred background is drawn too), and the payload holds a
+// 256 KiB definition. Under the 30 MB cap and the 30 s timeout every placement draws at every reload.
+TEST_F(RunLoop, AHostileButOrdinaryDayDrawsEveryPlacementAtEveryReload) {
+    SilentServer server;
+    const std::vector<std::string> days = {"20260302", "20260301", "20260228", "20260227", "20260226"};
+    std::vector<std::string> lemmas;
+    for (const std::string& day : days) {
+        const Outcome word = host({"app", "get", "WordOfTheDay", day});
+        ASSERT_EQ(word.status, 0) << word.err;
+        const std::string lemma = json::parse(word.out)["lemma"].get<std::string>();
+        const json update = {{"shortDate", day},
+                             {"illustrationUrl", server.url("/words/" + lemma + "/large")},
+                             {"isOpened", day == days.front()}};
+        ASSERT_EQ(host({"app", "put", "WordOfTheDay", update.dump(), "--update"}).status, 0);
+        lemmas.push_back(lemma);
+    }
+    const fs::path images = containers / "rever.evuzozodivir.araroz";
+    const auto put = [&](const std::string& lemma, const foundation::Data& bytes) {
+        std::ofstream(images / (lemma + "_widget.png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put(lemmas[0], ui::testing::gradientJpeg(4000, 3000, ui::testing::JpegScans::progressive));
+    put(lemmas[1], ui::testing::interlacedPng(8192, 4882));
+    put(lemmas[2], ui::testing::progressiveJpegHeader(8192, 4882));
+    fs::remove(images / (lemmas[3] + "_widget.png"));
+    fs::remove(images / (lemmas[4] + "_widget.png"));
+    std::string definition;
+    while (definition.size() < 256 * 1024) definition += "an unusually long definition ";
+    const json payload = {
+        {"lemma", lemmas[0]},       {"partOfSpeech", "adj."},
+        {"definition", definition}, {"vibe", ""},
+        {"shortDate", days[0]},     {"illustrationUrl", server.url("/words/" + lemmas[0] + "/widget")}};
+    std::ofstream(dir / "payload.json") << payload.dump();
+    ASSERT_EQ(host({"app", "pref", "set", "todayWordWidget", "--data-file", (dir / "payload.json").string()})
+                  .status,
+              0);
+
+    const Outcome result = host(
+        {"run", "--out", out.string(), "--until", "2026-03-02T03:00:00Z", "--speed", "max", "--scale", "1"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const json r = report();
+    EXPECT_EQ(r["events"], json::array()) << "no cap, timeout or crash";
+    EXPECT_EQ(r["extension"]["starts"], 1);
+    if (!kSanitizedBuild) {
+        EXPECT_LT(r["extension"]["peakPrivateMB"].get<double>(), 30.0);
+    }
+    // The figure docs/reliability.md quotes for this day.
+    std::printf("hostile day: peak private memory %.1f MB of the 30 MB cap, %d extension start(s)\n",
+                r["extension"]["peakPrivateMB"].get<double>(), r["extension"]["starts"].get<int>());
+    for (const auto& [name, p] : byPlacement(r)) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(p["failures"], 0);
+        EXPECT_EQ(p["renderFailures"], 0);
+        EXPECT_EQ(p["renders"], p["reloads"]);
+        EXPECT_GE(p["reloads"].get<int>(), 3) << "every hour from 00:00 to 02:00";
+    }
+    // The three files are drawn without their pictures, each reported once; nothing else went wrong.
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(result.err.find("[warning] " + lemmas[i] + "_widget.png: "), std::string::npos)
+            << result.err;
 }
 
 }  // namespace

@@ -9,6 +9,20 @@
 
 namespace host_test {
 
+// Builds under AddressSanitizer: its shadow memory counts as a child's private memory, so memory caps
+// that hold for the real program cannot hold there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 // What a finished command left behind.
 struct Outcome {
     int status = -1;

@@ -13,8 +13,10 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
 #include "host/AppCommands.h"
+#include "platform/ui/RasterImage.h"
 #include "tests/host/ShellTestSupport.h"
 #include "tests/support/TemporaryWorld.h"
+#include "tests/ui/HostileImages.h"
 
 namespace {
 
@@ -85,24 +87,65 @@ TEST_F(WidgetHostCli, PreferencesRoundTripAndRejectBadInput) {
     EXPECT_EQ(run({"app", "pref", "get", "sharedTodayAnimation"}).out, "quiz\n");
 }
 
-TEST_F(WidgetHostCli, ImageAddStoresUnderTheWidgetNameAndRefusesWhatWouldNotLoad) {
+TEST_F(WidgetHostCli, ImageAddStoresAWidgetSizedPngAndRefusesWhatWouldNotLoad) {
     ASSERT_EQ(run({"app", "seed"}).status, 0);  // gives us a real PNG to add under another address
-    const fs::path png = imageDir() / "nook_widget.png";
-    ASSERT_TRUE(fs::is_regular_file(png));
-    ASSERT_EQ(run({"app", "image", "add", "https://cdn.example.com/a/sea-shell/widget", png.string()}).status,
-              0);
-    EXPECT_EQ(slurp(imageDir() / "sea_shell_widget.png"), slurp(png));
+    const auto write = [&](const std::string& name, const foundation::Data& bytes) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return (dir / name).string();
+    };
+    using ui::testing::JpegScans;
+    // Stored as PNG, scaled to cover the largest frame a widget draws an image in (306 x 558 pixels).
+    const struct {
+        std::string file, address, stored;
+        int width, height;
+    } stored[] = {
+        {(imageDir() / "nook_widget.png").string(), "https://cdn.example.com/a/sea-shell/widget",
+         "sea_shell_widget.png", 558, 558},
+        {write("photo.jpg", ui::testing::gradientJpeg(4000, 3000, JpegScans::baseline)),
+         "https://cdn.example.com/a/photo/widget", "photo_widget.png", 744, 558},
+        {write("small.jpg", ui::testing::gradientJpeg(200, 100, JpegScans::progressive)),
+         "https://cdn.example.com/a/small/widget", "small_widget.png", 200, 100},
+    };
+    for (const auto& s : stored) {
+        SCOPED_TRACE(s.file);
+        const Outcome result = run({"app", "image", "add", s.address, s.file});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string bytes = slurp(imageDir() / s.stored);
+        const auto info = ui::inspectRasterImage(foundation::Data(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->format, ui::ImageFormat::png);
+        EXPECT_EQ(info->width, s.width);
+        EXPECT_EQ(info->height, s.height);
+    }
 
     std::ofstream(dir / "not-an-image.png") << "hello";
+    const std::string png = (imageDir() / "nook_widget.png").string();
     const auto before = std::distance(fs::directory_iterator(imageDir()), fs::directory_iterator());
-    expectUsageError(run({"app", "image", "add", "https://cdn.example.com/a/b/widget",
-                          (dir / "not-an-image.png").string()}),
-                     "image", "text file");
-    expectUsageError(run({"app", "image", "add", "https://cdn.example.com/widget", png.string()}),
-                     "no widget image name", "one path component");
-    expectUsageError(run({"app", "image", "add", "https://cdn.example.com/a/%2E%2E/widget", png.string()}),
-                     "no widget image name", "dot-dot component");
-    expectUsageError(run({"app", "image", "add", "not a url", png.string()}), "not a URL", "bad URL");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string mention;
+    } refused[] = {
+        {{"https://cdn.example.com/a/b/widget", (dir / "not-an-image.png").string()},
+         "not a PNG, JPEG or WebP"},
+        {{"https://cdn.example.com/a/b/widget",
+          write("progressive.jpg", ui::testing::gradientJpeg(4000, 3000, JpegScans::progressive))},
+         "the 4000 x 3000 image must be decoded whole, which needs about 36 MB, over the 12 MB"},
+        {{"https://cdn.example.com/a/b/widget",
+          write("interlaced.png", ui::testing::interlacedPng(8192, 4882))},
+         "the 8192 x 4882 image must be decoded whole, which needs about 155 MB"},
+        {{"https://cdn.example.com/a/b/widget",
+          write("header.jpg", ui::testing::progressiveJpegHeader(8192, 4882))},
+         "the 8192 x 4882 image must be decoded whole, which needs about 231 MB"},
+        {{"https://cdn.example.com/widget", png}, "no widget image name"},
+        {{"https://cdn.example.com/a/%2E%2E/widget", png}, "no widget image name"},
+        {{"not a url", png}, "not a URL"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> arguments = {"app", "image", "add"};
+        arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+        expectUsageError(run(arguments), r.mention, r.arguments.back());
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(imageDir()), fs::directory_iterator()), before);
 }
 

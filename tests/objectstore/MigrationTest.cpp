@@ -1,6 +1,7 @@
 #include "platform/objectstore/Migration.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/objectstore/Database.h"
 #include "tests/objectstore/TestSupport.h"
@@ -441,6 +442,48 @@ TEST_F(MigrationTest, NonDatabaseFilesAreNeverModified) {
         EXPECT_EQ(FileState::of(file()), before);
         EXPECT_FALSE(std::filesystem::exists(file().string() + "-journal"));
     }
+}
+
+TEST_F(MigrationTest, WhatIsNotARegularFileIsNeverOpenedAndNothingIsCreatedThroughALink) {
+    const std::filesystem::path target = dir / "target.sqlite";
+    const struct {
+        const char* what;
+        void (*place)(const std::filesystem::path& file, const std::filesystem::path& target);
+        const char* mention;
+    } cases[] = {
+        // Reading a FIFO's header would wait for a writer for ever.
+        {"a FIFO", [](const auto& file, const auto&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a directory", [](const auto& file, const auto&) { std::filesystem::create_directory(file); },
+         "not a regular file"},
+        // SQLite would create the link's target, wherever it points.
+        {"a link to nothing", [](const auto& file, const auto& target) { std::filesystem::create_symlink(target, file); },
+         "symbolic link to nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file());
+        c.place(file(), target);
+        for (const bool readOnly : {false, true}) {
+            Configuration config = version2();
+            config.readOnly = readOnly;
+            try {
+                Database::open(config);
+                ADD_FAILURE() << "opened";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.file, file()) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_FALSE(std::filesystem::exists(file().string() + "-wal"));
+    }
+    // A link to a database is followed, as SQLite follows it.
+    std::filesystem::remove_all(file());
+    writeVersion1();
+    std::filesystem::rename(file(), target);
+    std::filesystem::create_symlink(target, file());
+    EXPECT_EQ(Database::open(version1()).dynamicObjects("Item").count(), 4u);
 }
 
 TEST_F(MigrationTest, AFileFromAnotherProgramAtAnOlderVersionIsMigrated) {

@@ -3,7 +3,9 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -124,6 +126,14 @@ class BadSharedDataTest : public ReliabilityTest {
             session.updateShortDates.push_back(it->shortDate);
         store(session);
         discovered({"compunction", "halcyon", "adulterate"});
+    }
+
+    // Closes the preference suite's connection: the suite follows the containers to another folder and
+    // back, so its next use opens whatever file is then in place.
+    void closeSuite() {
+        world_->setContainers(root_ / "elsewhere");
+        (void)Shared::suite().keys();
+        world_->setContainers(root_);
     }
 
     void discovered(const std::vector<std::string>& found) {
@@ -423,6 +433,36 @@ TEST_F(BadSharedDataTest, PayloadsOfEveryWrongShapeGiveTheFallbackWord) {
     }
 }
 
+// What the child of a read-only test saw, as an exit code: 0 when every request was answered, every
+// view rendered, and the words are `expected` (the stored words, or the storage fallbacks when nothing can
+// be read); 1 to 5 name what went wrong.
+int checkReadOnlyAnswers(const std::vector<std::string>& lemmas, bool storedWordsExpected) {
+    // Give up root so that permissions apply. The parent closed its suite handle before the fork.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+    const Answers answers = askEveryWidget();
+    for (const auto& p : answers.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    if (!answers.problems.empty()) return 1;
+    if (answers.renders != 11) return 2;
+    for (const auto& e : answers.wordOfTheDay) {
+        std::vector<std::string> shown;
+        for (const auto& w : e.words) shown.push_back(w.lemma);
+        const std::vector<std::string> fillers(5, WordOfTheDayRepository::fillerWord().lemma);
+        if (shown != (storedWordsExpected ? lemmas : fillers)) {
+            for (const auto& l : shown) std::fprintf(stderr, "shown: \"%s\"\n", l.c_str());
+            return 3;
+        }
+        if (e.streakGrid.size() != 7) return 4;
+    }
+    // The classic and lock-screen widgets show the payloads stored in the (equally read-only) suite.
+    for (const auto& e : answers.classic) {
+        if (std::find(lemmas.begin(), lemmas.end(), e.word.lemma) == lemmas.end()) {
+            std::fprintf(stderr, "classic: \"%s\"\n", e.word.lemma.c_str());
+            return 5;
+        }
+    }
+    return 0;
+}
+
 TEST_F(BadSharedDataTest, ReadOnlyContainersAreReadAndLeftUntouched) {
     struct ReadOnlyCase {
         const char* name;
@@ -435,31 +475,37 @@ TEST_F(BadSharedDataTest, ReadOnlyContainersAreReadAndLeftUntouched) {
         SetUp();
         populate();
         (void)WidgetBundle_new{}.body();
+        WidgetService::refreshTodayWordWidget(false);
+        WidgetService::refreshLockedRandomWord(false);
+        ASSERT_EQ(Shared::todayWordWidget().value_or(fallbackWordPayload()).lemma, lemmas.front());
+        ASSERT_TRUE(Shared::lockedRandomWord());
+        // Closing the suite's last connection (its root moves) leaves it, like the database, a file in
+        // write-ahead-log mode without its log and log index: SQLite cannot read such a file read-only
+        // unless it may create the index, or is told the file is immutable.
+        closeSuite();
         checkpoint();
         if (c.oldVersion) execSql(databaseFile(), "PRAGMA user_version = 30");
         for (const char* suffix : {"-wal", "-shm"}) fs::remove(databaseFile().string() + suffix);
+        const auto suite = foundation::UserDefaults::fileURL(Shared::suiteName);
+        ASSERT_TRUE(suite);
+        ASSERT_FALSE(fs::exists(suite->string() + "-shm"));
         const auto before = protectedBytes();
+        const std::string suiteBefore = fileBytes(*suite);
 
         // Everything readable, nothing writable: the directories 0555, the files 0444. Root ignores
         // permissions, so the requests run in a child that gives up root for an unprivileged user.
         for (const auto& e : fs::recursive_directory_iterator(root_))
             fs::permissions(e.path(), e.is_directory() ? fs::perms(0555) : fs::perms(0444));
         fs::permissions(root_, fs::perms(0555));
-        const pid_t child = startChild([] {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
-            const Answers answers = askEveryWidget();
-            for (const auto& p : answers.problems) std::fprintf(stderr, "%s\n", p.c_str());
-            if (!answers.problems.empty()) return 1;
-            for (const auto& e : answers.wordOfTheDay) {
-                if (e.words.size() != 5 || e.streakGrid.size() != 7) return 2;
-            }
-            return answers.renders == 11 ? 0 : 3;
-        });
+        // A file at version 30 needs a migration, which a read-only container cannot take: the
+        // storage fallbacks. The current file shows its words, newest first.
+        const pid_t child = startChild([&] { return checkReadOnlyAnswers(lemmas, !c.oldVersion); });
         EXPECT_EQ(waitChild(child), 0);
         for (const auto& e : fs::recursive_directory_iterator(root_))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add);
         EXPECT_TRUE(protectedBytes() == before) << "the shared data was modified";
+        EXPECT_EQ(fileBytes(*suite), suiteBefore) << "the preference suite was modified";
         EXPECT_FALSE(fs::exists(databaseFile().string() + "-wal"));
     }
 }
@@ -492,6 +538,98 @@ TEST_F(BadSharedDataTest, ReadingARollbackJournalDatabaseLeavesItsBytesAndMode) 
     EXPECT_EQ(waitChild(child), 0);
     EXPECT_EQ(digest(), before) << "a widget request changed the database file";
     EXPECT_FALSE(fs::exists(databaseFile().string() + "-wal"));
+}
+
+// What sits where a shared file belongs may be no file at all, or a link out of the container. Nothing
+// of it is opened: no request waits on a FIFO, nothing is read from or created outside the container,
+// and the widgets answer with their fallbacks.
+TEST_F(BadSharedDataTest, FifosAndLinksWhereSharedFilesBelongAreNotOpened) {
+    const fs::path outside = root_ / ".." / (root_.filename().string() + "-outside");
+    struct HostileCase {
+        const char* name;
+        void (*place)(BadSharedDataTest& t, const fs::path& outside);
+        bool storedWords;  // the database's words are shown (else the storage fallbacks)
+    };
+    const HostileCase cases[] = {
+        {"a FIFO where the database belongs",
+         [](BadSharedDataTest& t, const fs::path&) {
+             fs::create_directories(t.container());
+             ASSERT_EQ(::mkfifo(t.databaseFile().c_str(), 0600), 0);
+         },
+         false},
+        {"a link to nothing where the database belongs",
+         [](BadSharedDataTest& t, const fs::path& outside) {
+             fs::create_directories(t.container());
+             fs::create_symlink(outside / "created-through-link.sqlite", t.databaseFile());
+         },
+         false},
+        {"a link to a database outside the container",
+         [](BadSharedDataTest& t, const fs::path& outside) {
+             t.populate();
+             t.checkpoint();
+             fs::rename(t.databaseFile(), outside / "real.sqlite");
+             fs::create_symlink(outside / "real.sqlite", t.databaseFile());
+         },
+         false},
+        {"a link to a database elsewhere in the container",
+         [](BadSharedDataTest& t, const fs::path&) {
+             t.populate();
+             t.checkpoint();
+             fs::create_directories(t.container() / "moved");
+             fs::rename(t.databaseFile(), t.container() / "moved" / "real.sqlite");
+             fs::create_symlink(t.container() / "moved" / "real.sqlite", t.databaseFile());
+         },
+         true},
+        {"FIFOs where the preference suite and every image belong",
+         [](BadSharedDataTest& t, const fs::path&) {
+             t.populate();
+             const auto suite = *foundation::UserDefaults::fileURL(Shared::suiteName);
+             fs::remove(suite);
+             ASSERT_EQ(::mkfifo(suite.c_str(), 0600), 0);
+             for (const auto& lemma : t.lemmas) {
+                 const fs::path image = t.imageContainer() / (lemma + "_widget.png");
+                 fs::remove(image);
+                 ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
+             }
+         },
+         true},
+        {"links to nothing where the preference suite and every image belong",
+         [](BadSharedDataTest& t, const fs::path& outside) {
+             t.populate();
+             const auto suite = *foundation::UserDefaults::fileURL(Shared::suiteName);
+             fs::remove(suite);
+             fs::create_symlink(outside / "created-through-link.sqlite", suite);
+             for (const auto& lemma : t.lemmas) {
+                 const fs::path image = t.imageContainer() / (lemma + "_widget.png");
+                 fs::remove(image);
+                 fs::create_symlink(outside / "image.png", image);
+             }
+         },
+         true},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        // The suite's first file is made before it is replaced, and every open handle on it closed.
+        (void)Shared::suite().keys();
+        c.place(*this, outside);
+        closeSuite();
+        const auto outsideBefore = treeBytes(outside);
+        const Answers answers = askEveryWidget();
+        EXPECT_TRUE(answers.problems.empty()) << joined(answers.problems);
+        EXPECT_EQ(answers.renders, 11);
+        if (c.storedWords) {
+            for (const auto& e : answers.wordOfTheDay) EXPECT_EQ(e.words.front().lemma, lemmas.front());
+        } else {
+            expectStorageFallbacks(answers);
+        }
+        EXPECT_FALSE(fs::exists(outside / "created-through-link.sqlite"));
+        EXPECT_TRUE(treeBytes(outside) == outsideBefore) << "a file outside the container changed";
+    }
+    fs::remove_all(outside);
 }
 
 }  // namespace

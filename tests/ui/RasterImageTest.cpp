@@ -13,11 +13,15 @@
 #include <webp/encode.h>
 #include <zlib.h>
 
+#include "tests/ui/HostileImages.h"
+
 namespace {
 
 using foundation::Data;
+using ui::DecodeFit;
 using ui::DecodeLimits;
 using ui::decodeRasterImage;
+using ui::DecodeTarget;
 using ui::RasterImage;
 
 // A test picture in straight (not premultiplied) RGBA, row-major.
@@ -405,7 +409,7 @@ TEST(RasterImageTest, RejectsHugeDeclaredDimensionsFromTheHeader) {
     for (const auto& [name, bytes] : huge) {
         EXPECT_FALSE(decodeRasterImage(bytes)) << name << " with the default limits";
         EXPECT_FALSE(decodeRasterImage(bytes, wide)) << name << " with only the pixel limit";
-        EXPECT_FALSE(decodeRasterImage(bytes, wide, std::pair{64, 64})) << name << " with a small target";
+        EXPECT_FALSE(decodeRasterImage(bytes, wide, DecodeTarget{64, 64})) << name << " with a small target";
     }
 }
 
@@ -430,7 +434,7 @@ TEST(RasterImageTest, LimitsAreInclusive) {
             EXPECT_TRUE(decodeRasterImage(bytes, atLimit)) << name << " " << knob << " exactly at the limit";
             EXPECT_FALSE(decodeRasterImage(bytes, below)) << name << " " << knob << " one over the limit";
             // The limits apply to the file, not to the scaled result.
-            EXPECT_FALSE(decodeRasterImage(bytes, below, std::pair{8, 8}))
+            EXPECT_FALSE(decodeRasterImage(bytes, below, DecodeTarget{8, 8}))
                 << name << " " << knob << " with a target";
         }
     }
@@ -447,7 +451,7 @@ TEST(RasterImageTest, TargetFitsInsideKeepingAspectAndNeverEnlarges) {
     };
     for (const Case& c : cases) {
         const Data bytes = encodePng(quadrants(c.w, c.h), PngKind::rgb);
-        const auto img = decodeRasterImage(bytes, {}, std::pair{c.tw, c.th});
+        const auto img = decodeRasterImage(bytes, {}, DecodeTarget{c.tw, c.th});
         ASSERT_TRUE(img) << c.w << "x" << c.h << " into " << c.tw << "x" << c.th;
         EXPECT_EQ(img->width, c.ow) << c.w << "x" << c.h << " into " << c.tw << "x" << c.th;
         EXPECT_EQ(img->height, c.oh) << c.w << "x" << c.h << " into " << c.tw << "x" << c.th;
@@ -460,7 +464,7 @@ TEST(RasterImageTest, DownsamplingAveragesInPremultipliedSpace) {
     const Picture bw = makePicture(2, 1, [](int x, int) {
         return x == 0 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
     });
-    auto img = decodeRasterImage(encodePng(bw, PngKind::rgba), {}, std::pair{1, 1});
+    auto img = decodeRasterImage(encodePng(bw, PngKind::rgba), {}, DecodeTarget{1, 1});
     ASSERT_TRUE(img);
     EXPECT_EQ(hex(img->argb[0]), "FF808080");
 
@@ -468,7 +472,7 @@ TEST(RasterImageTest, DownsamplingAveragesInPremultipliedSpace) {
     const Picture edge = makePicture(2, 1, [](int x, int) {
         return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 255, 0, 0};
     });
-    img = decodeRasterImage(encodePng(edge, PngKind::rgba), {}, std::pair{1, 1});
+    img = decodeRasterImage(encodePng(edge, PngKind::rgba), {}, DecodeTarget{1, 1});
     ASSERT_TRUE(img);
     EXPECT_EQ(hex(img->argb[0]), "80800000");
 
@@ -476,7 +480,7 @@ TEST(RasterImageTest, DownsamplingAveragesInPremultipliedSpace) {
     const Picture blocks = makePicture(8, 4, [](int x, int y) {
         return Rgba{static_cast<std::uint8_t>(x / 2 * 60), static_cast<std::uint8_t>(y / 2 * 200), 7, 255};
     });
-    img = decodeRasterImage(encodePng(blocks, PngKind::interlaced), {}, std::pair{4, 4});
+    img = decodeRasterImage(encodePng(blocks, PngKind::interlaced), {}, DecodeTarget{4, 4});
     ASSERT_TRUE(img);
     ASSERT_EQ(img->width, 4);
     ASSERT_EQ(img->height, 2);
@@ -488,6 +492,8 @@ TEST(RasterImageTest, DownsamplingAveragesInPremultipliedSpace) {
 
 TEST(RasterImageTest, LargeImagesScaleInEveryFormat) {
     const Picture big = quadrants(1600, 1200);
+    // The progressive file's coefficients alone (1600 x 1200 x 3 x 2 bytes) are over the default budget.
+    const DecodeLimits roomy{.maxMemory = 64 << 20};
     const std::vector<std::pair<std::string, Data>> files = {
         {"png", encodePng(big, PngKind::rgb)},
         {"jpeg", encodeJpeg(big, JpegKind::baseline, 90)},
@@ -496,7 +502,7 @@ TEST(RasterImageTest, LargeImagesScaleInEveryFormat) {
     };
     for (const auto& [name, bytes] : files) {
         for (const auto& [tw, th] : {std::pair{100, 100}, std::pair{333, 1000}, std::pair{1599, 1200}}) {
-            const auto img = decodeRasterImage(bytes, {}, std::pair{tw, th});
+            const auto img = decodeRasterImage(bytes, roomy, DecodeTarget{tw, th});
             ASSERT_TRUE(img) << name << " into " << tw << "x" << th;
             const int ow = std::min(tw, th * 4 / 3), oh = ow * 3 / 4;
             EXPECT_EQ(img->width, ow) << name << " into " << tw << "x" << th;
@@ -505,6 +511,107 @@ TEST(RasterImageTest, LargeImagesScaleInEveryFormat) {
                                   name + " into " + std::to_string(tw) + "x" + std::to_string(th));
         }
     }
+}
+
+TEST(RasterImageTest, TargetCoversKeepingAspectAndNeverEnlarges) {
+    struct Case {
+        int w, h, tw, th, ow, oh;
+    };
+    const std::vector<Case> cases = {
+        {300, 100, 50, 50, 150, 50}, {100, 300, 50, 50, 50, 150}, {64, 48, 640, 480, 64, 48},
+        {64, 48, 32, 24, 32, 24},    {64, 48, 32, 10, 32, 24},    {64, 48, 10, 24, 32, 24},
+        {64, 48, 32, 48, 64, 48},    {96, 64, 95, 1, 95, 64},     {64, 48, 0, 0, 2, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " over " +
+                                 std::to_string(c.tw) + "x" + std::to_string(c.th);
+        const Data bytes = encodePng(quadrants(c.w, c.h), PngKind::rgb);
+        const auto img = decodeRasterImage(bytes, {}, DecodeTarget{c.tw, c.th, DecodeFit::cover});
+        ASSERT_TRUE(img) << what;
+        EXPECT_EQ(img->width, c.ow) << what;
+        EXPECT_EQ(img->height, c.oh) << what;
+    }
+}
+
+// What the decoder holds beside the result: everything at full size for progressive JPEG, interlaced
+// PNG and lossless WebP (whatever the target), a few rows for the others. The estimate comes from the
+// header, and the budget is checked against it before anything large is allocated.
+TEST(RasterImageTest, EstimatesTheDecodersPeakFromTheHeaderAndKeepsToTheBudget) {
+    const int w = 1024, h = 768;
+    const Picture picture = quadrants(w, h);
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
+    struct Case {
+        std::string name;
+        Data bytes;
+        bool whole;
+        std::size_t atLeast;  // decodeMemory from the whole-image buffer alone (0: streaming)
+    };
+    const std::vector<Case> cases = {
+        {"jpeg progressive 4:4:4", encodeJpeg(picture, JpegKind::progressive), true, pixels * 3 * 2},
+        {"jpeg progressive 4:2:0", ui::testing::gradientJpeg(w, h, ui::testing::JpegScans::progressive), true,
+         pixels * 3 / 2 * 2},
+        {"jpeg baseline", encodeJpeg(picture, JpegKind::baseline), false, 0},
+        {"png interlaced", encodePng(picture, PngKind::interlaced), true, pixels * 4},
+        {"png", encodePng(picture, PngKind::rgba), false, 0},
+        {"webp lossless", encodeWebP(picture, WebPKind::lossless), true, pixels * 4},
+        {"webp lossy", encodeWebP(picture, WebPKind::lossy), false, 0},
+    };
+    const DecodeTarget target{48, 48};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto info = ui::inspectRasterImage(c.bytes, target);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, w);
+        EXPECT_EQ(info->height, h);
+        EXPECT_EQ(info->decodedWidth, 48);
+        EXPECT_EQ(info->decodedHeight, 36);
+        EXPECT_EQ(info->holdsWholeImage, c.whole);
+        if (c.whole) {
+            EXPECT_GE(info->decodeMemory, c.atLeast);
+            EXPECT_LE(info->decodeMemory, c.atLeast + (1u << 20));
+        } else {
+            EXPECT_LE(info->decodeMemory, 1u << 20) << "streams a few rows at a time";
+        }
+        DecodeLimits exact{.maxMemory = info->decodeMemory};
+        const auto img = decodeRasterImage(c.bytes, exact, target);
+        ASSERT_TRUE(img) << "a budget equal to the estimate admits the file";
+        EXPECT_EQ(img->width, info->decodedWidth);
+        EXPECT_EQ(img->height, info->decodedHeight);
+        exact.maxMemory -= 1;
+        EXPECT_FALSE(decodeRasterImage(c.bytes, exact, target)) << "one byte less refuses it";
+    }
+}
+
+// Small files that would take hundreds of megabytes: refused from their headers under the default
+// budget, whatever the target, while an ordinary photo of the same dimensions in baseline form decodes.
+TEST(RasterImageTest, HeadersThatPromiseHugeBuffersAreRefusedUnderTheDefaultBudget) {
+    Data interlacedHeader = pngDeclaring(8192, 4882);
+    interlacedHeader[28] = 1;  // Adam7
+    putBigEndian32(interlacedHeader, 29,
+                   static_cast<std::uint32_t>(crc32(0, interlacedHeader.data() + 12, 17)));
+    const std::vector<std::pair<std::string, Data>> files = {
+        {"progressive jpeg header 8192x4882", ui::testing::progressiveJpegHeader(8192, 4882)},
+        {"interlaced png header 8192x4882", interlacedHeader},
+        {"lossless webp 8000x4000", webpDeclaring(8000, 4000)},
+    };
+    for (const auto& [name, bytes] : files) {
+        const auto info = ui::inspectRasterImage(bytes, DecodeTarget{100, 100});
+        ASSERT_TRUE(info) << name;
+        EXPECT_TRUE(info->holdsWholeImage) << name;
+        EXPECT_GT(info->decodeMemory, 100u << 20) << name;
+        EXPECT_FALSE(decodeRasterImage(bytes, {}, DecodeTarget{100, 100})) << name;
+    }
+    // 1024 x 611 blocks of 128 bytes in each of the three components.
+    EXPECT_GE(ui::inspectRasterImage(files[0].second)->decodeMemory, 1024u * 611 * 3 * 128);
+
+    const Data baseline = ui::testing::gradientJpeg(4000, 3000, ui::testing::JpegScans::baseline);
+    const auto info = ui::inspectRasterImage(baseline, DecodeTarget{300, 300, DecodeFit::cover});
+    ASSERT_TRUE(info);
+    EXPECT_FALSE(info->holdsWholeImage);
+    const auto img = decodeRasterImage(baseline, {}, DecodeTarget{300, 300, DecodeFit::cover});
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 400);
+    EXPECT_EQ(img->height, 300);
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 // pixel probes of the painting rules. Set WOTD_UPDATE_GOLDENS=1 to rewrite the stored pictures.
 
 #include <cairo.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/Assets.h"
 #include "platform/ui/Layout.h"
@@ -308,13 +312,17 @@ TEST(Render, MissingTokensDrawMagenta) {
     EXPECT_EQ(picture->pixel(5, 5), (std::array<int, 4>{255, 0, 255, 255}));
 }
 
+// A light and a dark half under a half-black layer blended with overlay, 20 × 10 points.
+LayoutNode overlayScene() {
+    const Element halves =
+        HStack({.spacing = 0}, {Element(Color::rgba(0.9, 0.9, 0.9)), Element(Color::rgba(0.2, 0.2, 0.2))});
+    return scene(halves.overlay(Element(Color::rgba(0, 0, 0, 0.5)).blendMode(BlendMode::overlay)), {20, 10});
+}
+
 TEST(Render, OverlayBlendingDarkensDarkAndLightensLight) {
     // Overlay with 50% black over a light and a dark half: the light half stays light, the dark half
     // gets darker, unlike plain alpha blending which darkens both alike.
-    const Element halves =
-        HStack({.spacing = 0}, {Element(Color::rgba(0.9, 0.9, 0.9)), Element(Color::rgba(0.2, 0.2, 0.2))});
-    const LayoutNode tree =
-        scene(halves.overlay(Element(Color::rgba(0, 0, 0, 0.5)).blendMode(BlendMode::overlay)), {20, 10});
+    const LayoutNode tree = overlayScene();
     const auto picture = decodePng(png(tree, 1));
     const int light = picture->pixel(5, 5)[0];
     const int dark = picture->pixel(15, 5)[0];
@@ -333,6 +341,77 @@ TEST(Render, VectorFormats) {
     const auto pdf = render(tree, {.format = OutputFormat::pdf, .scale = 2, .text = &text()});
     ASSERT_GT(pdf.size(), 4u);
     EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
+}
+
+// The pixel sizes of the pictures an SVG page embeds (cairo draws there what SVG cannot express).
+std::vector<std::pair<int, int>> embeddedPictureSizes(const foundation::Data& svg) {
+    const std::string text(svg.begin(), svg.end());
+    const std::string marker = "data:image/png;base64,";
+    std::vector<std::pair<int, int>> sizes;
+    for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const auto start = at + marker.size();
+        const std::string encoded = text.substr(start, text.find('"', start) - start);
+        gsize length = 0;
+        std::unique_ptr<guchar, decltype(&g_free)> bytes(g_base64_decode(encoded.c_str(), &length), g_free);
+        if (length < 24) continue;
+        const auto big = [&](int offset) {
+            return (bytes.get()[offset] << 24) | (bytes.get()[offset + 1] << 16) | (bytes.get()[offset + 2] << 8) |
+                   bytes.get()[offset + 3];
+        };
+        sizes.emplace_back(big(16), big(20));
+    }
+    return sizes;
+}
+
+// What a vector page draws as a picture (here a blend mode SVG lacks) keeps one density of the widget
+// whatever the scale: the page grows with the scale, the picture must not grow with its square.
+TEST(Render, VectorPagesDrawFallbackPicturesAtAFixedDensity) {
+    const LayoutNode tree = overlayScene();
+    std::vector<std::pair<int, int>> atScale2;
+    for (const double scale : {2.0, 8.0}) {
+        SCOPED_TRACE(scale);
+        const auto sizes =
+            embeddedPictureSizes(render(tree, {.format = OutputFormat::svg, .scale = scale, .text = &text()}));
+        ASSERT_FALSE(sizes.empty()) << "the blend mode is drawn as a picture";
+        for (const auto& [width, height] : sizes) {
+            EXPECT_LE(width, 20 * vectorFallbackPixelsPerPoint + 2);
+            EXPECT_LE(height, 10 * vectorFallbackPixelsPerPoint + 2);
+        }
+        if (scale == 2.0) atScale2 = sizes;
+        else EXPECT_EQ(sizes, atScale2);
+    }
+}
+
+// Ten megabytes in one text (a definition from shared data, say) draw exactly as the start of it that
+// already fills the widget: the text is cut long before Pango sees it, so this takes milliseconds and a
+// few megabytes instead of minutes and gigabytes.
+TEST(Render, ATenMegabyteTextDrawsWhatFits) {
+    std::string huge;
+    huge.reserve(10 << 20);
+    while (huge.size() < (10u << 20)) huge += "a meaning that goes on and on ";
+    const auto paragraph = [&](const std::string& content) {
+        return VStack({Text::verbatim(content).font(Font::system(15)).lineLimit(3),
+                       Text::localized("%@", {content}).font(Font::system(15)).lineLimit(3).minimumScaleFactor(0.1),
+                       Text::verbatim(content).font(Font::system(11))})
+            .padding(8)
+            .flexibleFrame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+    };
+    const LayoutNode whole = scene(paragraph(huge), {364, 382});
+    // The first 4,000 characters already overflow every one of the three texts; they are not cut.
+    const LayoutNode start = scene(paragraph(huge.substr(0, 4000)), {364, 382});
+    EXPECT_EQ(png(whole, 1), png(start, 1));
+    std::vector<const LayoutNode*> texts;
+    const std::function<void(const LayoutNode&)> collect = [&](const LayoutNode& n) {
+        if (n.text) texts.push_back(&n);
+        for (const auto& child : n.children) collect(child);
+    };
+    collect(whole);
+    ASSERT_EQ(texts.size(), 3u);
+    for (const LayoutNode* n : texts) {
+        std::size_t bytes = 0;
+        for (const auto& run : n->text->paragraph.runs) bytes += run.text.size();
+        EXPECT_LE(bytes, Text::maxDrawnBytes);
+    }
 }
 
 }  // namespace

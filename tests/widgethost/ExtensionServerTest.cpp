@@ -1,9 +1,15 @@
 #include "platform/widgethost/ExtensionServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -157,6 +163,100 @@ TEST_F(ExtensionServerTest, EachRequestGetsItsOwnEnvironment) {
     EXPECT_EQ(rejected["error"]["code"], "badRequest");
     EXPECT_NE(foundation::Clock::now(), *foundation::parseISO8601("2001-01-01T00:00:00Z"))
         << "a rejected request installs nothing";
+}
+
+TEST_F(ExtensionServerTest, HostileRequestsAreRefusedWithTheDocumentedErrors) {
+    const std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    const std::string nested128 = std::string(128, '[') + std::string(128, ']');
+    const struct {
+        std::string line;
+        std::string code;  // "" for a successful answer
+        json id;
+    } cases[] = {
+        // Nesting is refused while the line is read, so nothing copies or prints a deep value.
+        {R"({"id": )" + deep + R"(, "method": "list"})", "parseError", nullptr},
+        {R"({"id": 1, "method": "list", "extra": [)" + nested128 + "]}", "parseError", nullptr},
+        {R"({"id": 2, "method": "list", "extra": )" + nested128.substr(1, 254) + "}", "", 2},
+        // A number no double holds is not JSON, not an internal error.
+        {R"({"id": 1e400, "method": "list"})", "parseError", nullptr},
+        {R"({"id": 3, "method": "render", "scale": -1e400})", "parseError", nullptr},
+        // The id is echoed in every answer, so it is a string, a number or null.
+        {R"({"id": {"nested": [1]}, "method": "list"})", "badRequest", nullptr},
+        {R"({"id": [4], "method": "list"})", "badRequest", nullptr},
+        {R"({"id": true, "method": "list"})", "badRequest", nullptr},
+        {R"({"id": "s", "method": "list"})", "", "s"},
+        {R"({"id": -2.5, "method": "list"})", "", -2.5},
+        {R"({"id": null, "method": "list"})", "", nullptr},
+        {"[" + std::string(ExtensionServer::maxLineBytes, ' ') + "]", "parseError", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        const json answer = json::parse(server.answer(c.line));
+        EXPECT_EQ(answer["id"], c.id);
+        if (c.code.empty()) {
+            EXPECT_EQ(answer["ok"], true) << answer.dump().substr(0, 300);
+        } else {
+            EXPECT_EQ(answer["ok"], false);
+            EXPECT_EQ(answer["error"]["code"], c.code) << answer.dump().substr(0, 300);
+        }
+    }
+}
+
+TEST_F(ExtensionServerTest, RenderWritesOnlyTheFileItsOutputNames) {
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_directories(dir / "folder.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    const struct {
+        std::string output;
+        std::string mention;
+    } cases[] = {
+        // Cut at the NUL, the name would be the victim's.
+        {victim.string() + std::string(1, '\0') + ".png", "NUL"},
+        {(dir / "missing" / "x.png").string(), "folder that does not exist"},
+        {(dir / "folder.png").string(), "not a regular file"},
+        // Writing to a FIFO would wait for a reader for ever.
+        {(dir / "fifo.png").string(), "not a regular file"},
+        {(dir / "x.png.txt").string(), "must end in"},
+        {(dir / "png").string(), "must end in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const json answer = ask({{"method", "render"}, {"kind", "Count"}, {"family", "systemSmall"}, {"output", c.output}});
+        EXPECT_EQ(answer["error"]["code"], "badRequest") << answer.dump();
+        EXPECT_NE(answer["error"]["message"].get<std::string>().find(c.mention), std::string::npos) << answer.dump();
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_TRUE(fs::is_empty(dir / "folder.png"));
+
+    const json written = ask({{"method", "render"}, {"kind", "Count"}, {"family", "systemSmall"}, {"output", (dir / "ok.svg").string()}});
+    EXPECT_EQ(written["ok"], true) << written.dump();
+    EXPECT_TRUE(fs::is_regular_file(dir / "ok.svg"));
+}
+
+TEST(ServeExtension, ALineOverTheLimitIsAnsweredWithoutBeingKeptAndServingGoesOn) {
+    const WidgetBundle bundle = countBundle();
+    const std::string list = R"({"id": 1, "method": "list"})";
+    std::string exactlyAtTheLimit = R"({"id": 3, "method": "list"})";
+    exactlyAtTheLimit.insert(1, ExtensionServer::maxLineBytes - exactlyAtTheLimit.size(), ' ');
+    std::istringstream in(R"({"id": 0, "method": "list", "pad": ")" + std::string(ExtensionServer::maxLineBytes, 'x') +
+                          "\"}\n" + list + "\r\n\n" + exactlyAtTheLimit + "\r\n" +
+                          std::string(3 * ExtensionServer::maxLineBytes, '['));
+    std::ostringstream out;
+    serveExtension(bundle, in, out);
+    std::vector<json> answers;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) answers.push_back(json::parse(line));
+    ASSERT_EQ(answers.size(), 4u) << out.str().substr(0, 500);
+    EXPECT_EQ(answers[0]["id"], nullptr);
+    EXPECT_EQ(answers[0]["error"]["code"], "parseError");
+    EXPECT_NE(answers[0]["error"]["message"].get<std::string>().find("longer than 1048576 bytes"), std::string::npos);
+    EXPECT_EQ(answers[1]["id"], 1);
+    EXPECT_EQ(answers[1]["ok"], true);
+    EXPECT_EQ(answers[2]["id"], 3) << "a line of exactly the limit is read, its \\r dropped";
+    EXPECT_EQ(answers[2]["ok"], true);
+    EXPECT_EQ(answers[3]["error"]["code"], "parseError") << "the unterminated last line too";
 }
 
 }  // namespace

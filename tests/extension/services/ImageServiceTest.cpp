@@ -59,8 +59,8 @@ TEST_F(ImageServiceFiles, ReadsTheNamedFileFromTheImageContainer) {
     EXPECT_EQ(image->argb.front(), 0xff336699u);
 
     // Scaled down to fit the box while decoding.
-    const auto small =
-        ImageService::shared().widgetImage(url("https://cdn.example.com/a/b-c/widget"), std::pair{10, 10});
+    const auto small = ImageService::shared().widgetImage(url("https://cdn.example.com/a/b-c/widget"),
+                                                          ui::DecodeTarget{10, 10});
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->width, 10);
     EXPECT_EQ(small->height, 5);

@@ -5,6 +5,7 @@
 
 #include "ReriDaRerOzuZuzeziRorovodez/storage/JsonObjectReader.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WotDWidgetDTO.h"
+#include "platform/foundation/JSONReader.h"
 
 namespace wotd {
 namespace {
@@ -43,8 +44,12 @@ TEST(JsonObjectReader, MalformedTextIsAFailureNotACrash) {
     for (const auto& text : bad) {
         EXPECT_FALSE(decodeWotDWidgetDTO(text)) << text.substr(0, 80);
     }
-    // Deeply nested but well-formed documents parse without exhausting the stack.
-    EXPECT_TRUE(parseJSON(std::string(200000, '[') + std::string(200000, ']')));
+    // Nesting is bounded: a well-formed document nested deeper than the limit is refused without
+    // exhausting the stack, and one at the limit still parses.
+    EXPECT_FALSE(parseJSON(std::string(200000, '[') + std::string(200000, ']')));
+    const std::size_t limit = foundation::JSONReader::defaultMaxDepth;
+    EXPECT_TRUE(parseJSON(std::string(limit, '[') + std::string(limit, ']')));
+    EXPECT_FALSE(parseJSON(std::string(limit + 1, '[') + std::string(limit + 1, ']')));
 }
 
 TEST(JsonObjectReader, IntegersAreStrictAndFitInSixtyFourBits) {

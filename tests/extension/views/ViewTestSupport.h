@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/CardImageFetcher.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
 #include "platform/foundation/Data.h"
 #include "platform/ui/Layout.h"
@@ -39,6 +40,7 @@ class ContainerTest : public ::testing::Test {
         }();
         (void)suiteBound;
         Shared::suite().removeObject(Shared::Keys::sharedTodayAnimation);
+        CardImageFetcher::shared().forget();
         world_.emplace("wotd-views");
     }
     void TearDown() override { world_.reset(); }
