@@ -1,6 +1,7 @@
 #include "platform/objectstore/Session.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -120,10 +121,30 @@ void Session::Impl::requireWrite(std::string_view what) const {
     if (!write) throw Error(std::string(what) + " outside a write transaction", path);
 }
 
+void Session::Impl::releaseConnection() noexcept {
+    if (!connection) return;
+    if (keep && keep->openedBy != ::getpid()) {
+        // A forked child must neither use nor close its parent's connection.
+        (void)connection.release();
+        return;
+    }
+    try {
+        if (keep && changedFile) KeptConnections::shared().fileWritten(keep->key.file);
+        if (keep && !changedFile && sqlite3_get_autocommit(connection->get())) {
+            KeptConnections::shared().keep(std::move(*keep), std::move(connection));
+            return;
+        }
+    } catch (...) {
+    }
+    connection.reset();
+}
+
 Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Session::~Session() {
     impl_->write.reset();  // rolls back an uncommitted transaction before the connection closes
+    impl_->read.reset();
+    impl_->releaseConnection();
 }
 
 const Schema& Session::schema() const {
@@ -568,6 +589,7 @@ void Session::beginWrite() {
     if (impl_->write) throw Error("already in a write transaction", impl_->path);
     if (impl_->read) throw Error("cannot begin a write transaction inside a read transaction", impl_->path);
     if (impl_->readOnly) throw Error("the database is open read-only", impl_->path);
+    impl_->changedFile = true;
     impl_->write.emplace(*impl_->connection, Transaction::Kind::write);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/objectstore/Error.h"
+#include "platform/objectstore/KeptConnections.h"
 #include "platform/objectstore/Migrator.h"
 #include "platform/objectstore/Session.h"
 #include "platform/objectstore/SessionImpl.h"
@@ -264,6 +266,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
     if (version == 0 && !hasClassTables(stored) && want != 0) {
         // A new database.
         if (impl.readOnly) throw Error("the database is empty and cannot be created read-only", impl.path);
+        impl.changedFile = true;
         if (isFile) setWalMode(c);
         Transaction create(c, Transaction::Kind::write);
         if (!recheck(create)) return Outcome::startOver;
@@ -296,6 +299,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
             throw Error(
                 "class " + missing.front()->className + " has no table and the database is open read-only",
                 impl.path);
+        impl.changedFile = true;
         Transaction add(c, Transaction::Kind::write);
         if (!recheck(add)) return Outcome::startOver;
         for (const ObjectSchema* cls : missing)
@@ -310,6 +314,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
                         std::to_string(want) + ", but it is open read-only",
                     impl.path);
     if (config.deleteIfMigrationNeeded && isFile) return Outcome::deleteAndStartOver;
+    impl.changedFile = true;
     // A file another program created in rollback-journal mode moves to WAL with its migration, the first
     // change this program makes to it; opening a current file to read leaves its mode and bytes alone.
     // Best effort: switching needs a moment without other connections, and the file works either way.
@@ -371,12 +376,50 @@ std::shared_ptr<Session> makeSession(std::unique_ptr<Connection> connection,
     return std::make_shared<Session>(std::move(impl));
 }
 
-void compactIfAsked(Connection& c, const Configuration& config) {
+void compactIfAsked(Session::Impl& impl, const Configuration& config) {
     if (!config.shouldCompactOnLaunch || config.readOnly) return;
+    Connection& c = *impl.connection;
     const auto pages = static_cast<std::uint64_t>(c.queryInt("PRAGMA page_count"));
     const auto pageSize = static_cast<std::uint64_t>(c.queryInt("PRAGMA page_size"));
     const auto freePages = static_cast<std::uint64_t>(c.queryInt("PRAGMA freelist_count"));
-    if (config.shouldCompactOnLaunch(pages * pageSize, (pages - freePages) * pageSize)) c.exec("VACUUM");
+    if (config.shouldCompactOnLaunch(pages * pageSize, (pages - freePages) * pageSize)) {
+        impl.changedFile = true;
+        c.exec("VACUUM");
+    }
+}
+
+Connection::Access fileAccess(const Configuration& config) {
+    return config.readOnly ? Connection::Access::readOnly : Connection::Access::readWrite;
+}
+
+KeptConnections::Key keptKey(const Configuration& config, const std::string& print) {
+    return KeptConnections::Key{.file = config.fileURL.string(),
+                                .access = fileAccess(config),
+                                .schemaFingerprint = print,
+                                .schemaVersion = config.schemaVersion};
+}
+
+// Lets the session's connection be kept when it ends, for the schema as verified now.
+void allowKeeping(Session::Impl& impl, const Configuration& config, const std::string& print) {
+    impl.keep = KeptConnections::Ticket{.key = keptKey(config, print),
+                                        .schemaCookie = impl.connection->queryInt("PRAGMA schema_version"),
+                                        .openedBy = ::getpid(),
+                                        .writesBefore = KeptConnections::shared().writesEnded()};
+}
+
+// A session on a kept connection to the file, when one is still valid for this configuration. When the
+// kept one failed its check, the file is verified again as on its first open in this process.
+std::shared_ptr<Session> reopenKept(const Configuration& config,
+                                    const std::shared_ptr<const CompiledSchema>& compiled,
+                                    const std::string& print) {
+    auto kept = KeptConnections::shared().reopen(keptKey(config, print));
+    if (kept.failedCheck)
+        if (auto key = verifiedKey(config.fileURL, config.schemaVersion, print)) VerifiedFiles::shared().erase(*key);
+    if (!kept.reopened) return nullptr;
+    auto session = makeSession(std::move(kept.reopened->connection), compiled, config.fileURL, config.readOnly);
+    session->impl().keep = std::move(kept.reopened->ticket);
+    compactIfAsked(session->impl(), config);
+    return session;
 }
 
 }  // namespace
@@ -412,14 +455,17 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
     }
     if (file.empty()) throw Error("no database file given");
 
-    const auto access = config.readOnly ? Connection::Access::readOnly : Connection::Access::readWrite;
+    if (auto session = reopenKept(config, compiled, print)) return session;
+    const auto access = fileAccess(config);
     if (auto key = verifiedKey(file, config.schemaVersion, print);
         key && VerifiedFiles::shared().contains(*key)) {
         auto connection = std::make_unique<Connection>(file, file.string(), access);
         connection->exec("PRAGMA foreign_keys = ON");
         if (static_cast<std::uint64_t>(connection->queryInt("PRAGMA user_version")) == config.schemaVersion) {
-            compactIfAsked(*connection, config);
-            return makeSession(std::move(connection), compiled, file, config.readOnly);
+            auto session = makeSession(std::move(connection), compiled, file, config.readOnly);
+            allowKeeping(session->impl(), config, print);
+            compactIfAsked(session->impl(), config);
+            return session;
         }
         VerifiedFiles::shared().erase(*key);
     }
@@ -461,14 +507,16 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
             throw;
         }
         if (outcome == Outcome::ready) {
-            compactIfAsked(c, config);
+            compactIfAsked(session->impl(), config);
             if (auto key = verifiedKey(file, config.schemaVersion, print))
                 VerifiedFiles::shared().insert(*key);
+            allowKeeping(session->impl(), config, print);
             return session;
         }
         if (attempt >= 2) throw Error("the file kept changing while it was being opened", file);
         if (outcome == Outcome::deleteAndStartOver) {
             session.reset();
+            KeptConnections::shared().fileWritten(file.string());
             deleteDatabaseFiles(file);
         }
     }
