@@ -196,8 +196,8 @@ struct SqlText {
 
 void appendWhere(const ClassInfo& info, const Query& q, SqlText& out);
 
-void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
-    out.sql += "SELECT \"_key\" FROM " + info.table;
+void appendSelectQuery(const ClassInfo& info, const Query& q, const std::string& column, SqlText& out) {
+    out.sql += "SELECT " + column + " FROM " + info.table;
     appendWhere(info, q, out);
     out.sql += " ORDER BY ";
     if (q.sort)
@@ -208,6 +208,10 @@ void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
         out.sql += " LIMIT ?";
         out.bindings.emplace_back(std::in_place_type<std::int64_t>, static_cast<std::int64_t>(*q.limit));
     }
+}
+
+void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
+    appendSelectQuery(info, q, "\"_key\"", out);
 }
 
 void appendWhere(const ClassInfo& info, const Query& q, SqlText& out) {
@@ -238,6 +242,27 @@ Condition Session::equals(std::string_view className, std::string_view property,
         // UUID text compares without case: other writers may store lower or mixed case.
         const char* comparison = p.type == PropertyType::UUID ? " = ? COLLATE NOCASE" : " = ?";
         return Condition{quoteIdentifier(p.name) + comparison, {toSql(value, p, c.className)}};
+    } catch (const Error& e) {
+        throw Error(std::string("filter: ") + e.what(), impl_->path);
+    }
+}
+
+Condition Session::compares(std::string_view className, std::string_view property, Comparison comparison,
+                            const Value& value) const {
+    if (comparison == Comparison::equal) return equals(className, property, value);
+    const auto& c = *impl_->info(className).schema;
+    const Property& p = propertyOrThrow(c, property, impl_->path);
+    if (p.isList || !p.isPersisted())
+        throw Error("cannot compare " + c.className + " by the list property " + p.name, impl_->path);
+    if (value.isNull())
+        throw Error("filter: no value to compare " + c.className + "." + p.name + " with", impl_->path);
+    std::string op = comparison == Comparison::less          ? " < ?"
+                     : comparison == Comparison::lessOrEqual ? " <= ?"
+                     : comparison == Comparison::greater     ? " > ?"
+                                                             : " >= ?";
+    if (p.type == PropertyType::UUID) op += " COLLATE NOCASE";
+    try {
+        return Condition{quoteIdentifier(p.name) + op, {toSql(value, p, c.className)}};
     } catch (const Error& e) {
         throw Error(std::string("filter: ") + e.what(), impl_->path);
     }
@@ -291,6 +316,20 @@ std::optional<ObjectKey> Session::keyAt(const Query& q, std::size_t index) {
     bindAll(*s, text.bindings);
     if (!s->step()) return std::nullopt;
     return ObjectKey{s->columnInt(0)};
+}
+
+void Session::visitColumn(const Query& q, std::string_view property,
+                          const std::function<bool(const Value&)>& visit) {
+    const ClassInfo& info = impl_->info(q.className);
+    const Property& p = propertyOrThrow(*info.schema, property, impl_->path);
+    if (p.isList || !p.isPersisted())
+        throw Error("cannot read " + info.schema->className + "." + p.name + " as a column", impl_->path);
+    SqlText text;
+    appendSelectQuery(info, q, quoteIdentifier(p.name), text);
+    auto s = impl_->connection->cached(text.sql);
+    bindAll(*s, text.bindings);
+    while (s->step())
+        if (!visit(fromColumn(*s, 0, p.type))) return;
 }
 
 std::vector<ObjectKey> Session::keys(const Query& q) {
