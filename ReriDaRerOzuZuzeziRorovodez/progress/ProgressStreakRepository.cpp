@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeyCache.h"
-#include "ReriDaRerOzuZuzeziRorovodez/progress/ResultsPaging.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
 #include "platform/foundation/Calendar.h"
@@ -18,10 +17,29 @@ namespace {
 
 using Database = objectstore::Database;
 using SortOrder = objectstore::SortOrder;
+using Comparison = objectstore::Comparison;
 using DaySet = std::set<std::string>;
 
-// Streak records are read newest first; a page this size covers the two-week window in one read.
-constexpr std::size_t recentPage = 32;
+// The day `days` calendar days before `today`; near the first day keys can name, the empty key (before
+// every key).
+std::string daysBefore(const std::string& today, int days) {
+    return DayKeyCache::addingDays(today, -days).value_or("");
+}
+
+// The streak records whose day keys lie from `from` to `to`, in stored order: one range of the index.
+std::vector<StreakObject> streaksBetween(const Database& db, const std::string& from, const std::string& to) {
+    return db.objects<StreakObject>()
+        .where(&StreakObject::shortDate, Comparison::greaterOrEqual, from)
+        .where(&StreakObject::shortDate, Comparison::lessOrEqual, to)
+        .toVector();
+}
+
+std::vector<StreakModel> modelsFrom(const std::vector<StreakObject>& streaks, const std::string& earliest) {
+    std::vector<StreakModel> models;
+    for (const auto& s : streaks)
+        if (s.shortDate >= earliest) models.push_back(makeStreakModel(s));
+    return models;
+}
 
 // The gap the day `key` names would close, from its two neighbours on each side (calendar days).
 template <class InSet>
@@ -82,22 +100,8 @@ std::vector<std::string> previousDates(const Database& db) {
 }
 
 std::vector<StreakModel> recentStreakModels(const Database& db, const std::string& today) {
-    // Near the first day keys can name the window simply starts there.
-    const std::string earliest =
-        DayKeyCache::addingDays(today, -ProgressStreakRepository::restoreWindowDays).value_or("");
-    std::vector<StreakObject> inWindow;
-    visitLeading(db.objects<StreakObject>().sorted(&StreakObject::shortDate, SortOrder::descending),
-                 recentPage, [&](const StreakObject& s) {
-                     if (s.shortDate < earliest) return false;
-                     if (s.shortDate <= today) inWindow.push_back(s);
-                     return true;
-                 });
-    std::sort(inWindow.begin(), inWindow.end(),
-              [](const StreakObject& a, const StreakObject& b) { return a._key < b._key; });
-    std::vector<StreakModel> models;
-    models.reserve(inWindow.size());
-    for (const auto& s : inWindow) models.push_back(makeStreakModel(s));
-    return models;
+    const std::string earliest = daysBefore(today, ProgressStreakRepository::restoreWindowDays);
+    return modelsFrom(streaksBetween(db, earliest, today), earliest);
 }
 
 // What isRestorableDay needs of the recent streak days, worked out once for every day asked about. Every
@@ -164,8 +168,8 @@ class Restoration {
 };
 
 // The latest restorable day of the two weeks before today.
-std::optional<std::string> findRestorableDay(const Database& db, const std::string& today) {
-    const Restoration restoration(recentStreakModels(db, today), today);
+std::optional<std::string> findRestorableDay(const std::vector<StreakModel>& recent, const std::string& today) {
+    const Restoration restoration(recent, today);
     for (int back = 1; back <= ProgressStreakRepository::restoreWindowDays; ++back) {
         const auto key = DayKeyCache::addingDays(today, -back);
         if (key && restoration.isRestorable(*key)) return key;
@@ -173,12 +177,10 @@ std::optional<std::string> findRestorableDay(const Database& db, const std::stri
     return std::nullopt;
 }
 
-bool restoresIntoProgress(const Database& db, const std::string& today, const std::string& shortDate,
-                          const DaySet& progressDates) {
-    // Only the four neighbours of the day decide its gap: look them up instead of reading every record.
-    const auto isStreakDay = [&](const std::string& key) {
-        return key <= today && !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
-    };
+// Whether the gap `shortDate` would close touches a progress date; `isStreakDay` answers for the day's four
+// neighbours (a day after today is never a streak day).
+template <class IsStreakDay>
+bool restoresIntoProgress(const std::string& shortDate, const DaySet& progressDates, IsStreakDay&& isStreakDay) {
     const auto gap = classifyGap(shortDate, isStreakDay);
     return gap && (progressDates.contains(gap->before) || progressDates.contains(gap->after));
 }
@@ -229,9 +231,18 @@ ProgressStreakHint ProgressStreakRepository::widgetHint() const {
             const std::vector<std::string> progress = activeDates(db);
             ProgressStreakHint hint{.current = nextStageType(progress), .restorable = std::nullopt};
 
-            const auto restorable = findRestorableDay(db, today);
+            // One range read serves the whole hint: the window, and two days more for the gap neighbours of
+            // a restorable day (at most the window's length back).
+            const int reach = ProgressStreakRepository::restoreWindowDays + 2;
+            const std::vector<StreakObject> recent = streaksBetween(db, daysBefore(today, reach), today);
+            DaySet recentDays;
+            for (const auto& s : recent) recentDays.insert(s.shortDate);
+
+            const auto restorable = findRestorableDay(
+                modelsFrom(recent, daysBefore(today, ProgressStreakRepository::restoreWindowDays)), today);
             if (!restorable ||
-                !restoresIntoProgress(db, today, *restorable, DaySet(progress.begin(), progress.end())))
+                !restoresIntoProgress(*restorable, DaySet(progress.begin(), progress.end()),
+                                      [&](const std::string& key) { return recentDays.contains(key); }))
                 return hint;
 
             DaySet joined(progress.begin(), progress.end());
@@ -330,15 +341,21 @@ bool ProgressStreakRepository::isRestorableDay(const std::string& shortDate,
 
 std::optional<std::string> ProgressStreakRepository::restorableDay() const {
     return orWhenUnreadable(std::optional<std::string>(), [] {
-        return findRestorableDay(SharedDatabaseManager::openDatabase(), todayKey());
+        const std::string today = todayKey();
+        return findRestorableDay(recentStreakModels(SharedDatabaseManager::openDatabase(), today), today);
     });
 }
 
 bool ProgressStreakRepository::canRestoreIntoProgress(const std::string& shortDate,
                                                       const std::set<std::string>& progressDates) const {
     return orWhenUnreadable(false, [&] {
-        return restoresIntoProgress(SharedDatabaseManager::openDatabase(), todayKey(), shortDate,
-                                    progressDates);
+        const auto db = SharedDatabaseManager::openDatabase();
+        const std::string today = todayKey();
+        return db.read([&] {
+            return restoresIntoProgress(shortDate, progressDates, [&](const std::string& key) {
+                return key <= today && !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
+            });
+        });
     });
 }
 

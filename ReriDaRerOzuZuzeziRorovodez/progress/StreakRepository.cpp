@@ -1,6 +1,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/progress/StreakRepository.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeyCache.h"
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
@@ -14,11 +15,8 @@ namespace wotd {
 namespace {
 
 using Component = foundation::Calendar::Component;
-
-// Whether a streak record has this day key: a lookup on the primary key's unique index that reads no record.
-bool hasRecord(const objectstore::Database& db, const std::string& key) {
-    return !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
-}
+using objectstore::Comparison;
+using objectstore::SortOrder;
 
 std::string letter(int weekday) {
     switch (weekday) {
@@ -41,32 +39,65 @@ std::string letter(int weekday) {
     }
 }
 
-int countStreak(const objectstore::Database& db) {
-    // One read transaction for the whole walk: one lookup per day, each otherwise taking the file's locks.
-    return db.read([&] {
-        std::string key = shortDate(currentDateUTC());
-        int count = hasRecord(db, key) ? 1 : 0;
-        // Walks calendar days rather than 24-hour steps, so a day of a clock change is neither counted
-        // twice nor skipped.
-        while (auto previous = DayKeyCache::previousDayKey(key)) {
-            if (!hasRecord(db, *previous)) break;
-            key = std::move(*previous);
-            ++count;
+// Counts the run of day keys ending today, or yesterday while today has no key, from the keys given newest
+// first. The day expected next is a calendar day before the last one counted (a clock change neither
+// repeats nor skips one); the keys come from one ordered scan, so each day costs a comparison.
+class StreakRun {
+  public:
+    explicit StreakRun(std::string today) : expected_(std::move(today)) {}
+
+    // Takes the next key (keys are distinct and descending); false once the run has ended.
+    bool take(const std::string& key) {
+        if (key > expected_) return true;  // sorts between two days, so names neither: no day key
+        if (key == expected_) {
+            ++count_;
+            atToday_ = false;
+            return advance();
         }
-        return count;
-    });
+        // The expected day has no key. Today may simply not be practised yet: go on from yesterday.
+        if (!atToday_) return false;
+        atToday_ = false;
+        return advance() && take(key);
+    }
+    int count() const { return count_; }
+
+  private:
+    bool advance() {
+        auto previous = DayKeyCache::previousDayKey(expected_);
+        if (!previous) return false;
+        expected_ = std::move(*previous);
+        return true;
+    }
+
+    std::string expected_;
+    bool atToday_ = true;
+    int count_ = 0;
+};
+
+int countStreak(const objectstore::Database& db) {
+    const std::string today = shortDate(currentDateUTC());
+    StreakRun run(today);
+    // Newest first from today down, in the byte order of the unique index; a key that is no day (wrong
+    // length, not digits) is passed over as the point lookups of the walk would pass it over.
+    db.objects<StreakObject>()
+        .where(&StreakObject::shortDate, Comparison::lessOrEqual, today)
+        .sorted(&StreakObject::shortDate, SortOrder::descending)
+        .forEachValue(&StreakObject::shortDate, [&](const std::string& key) { return run.take(key); });
+    return run.count();
 }
 
 // The streak record of each day key of the grid that lies within the week.
 std::unordered_map<std::string, StreakModel> streaksOfWeek(const WeekRange& week,
                                                            const std::vector<std::string>& keys) {
     std::unordered_map<std::string, StreakModel> found;
+    const std::unordered_set<std::string> wanted(keys.begin(), keys.end());
     const auto db = SharedDatabaseManager::openDatabase();
     db.read([&] {
-        for (const auto& key : keys) {
-            if (key < week.first || key > week.last || found.contains(key)) continue;
-            if (auto record = db.object<StreakObject>(key)) found.emplace(key, makeStreakModel(*record));
-        }
+        // The week's records in one range of the index.
+        for (const auto& record : db.objects<StreakObject>()
+                                      .where(&StreakObject::shortDate, Comparison::greaterOrEqual, week.first)
+                                      .where(&StreakObject::shortDate, Comparison::lessOrEqual, week.last))
+            if (wanted.contains(record.shortDate)) found.emplace(record.shortDate, makeStreakModel(record));
     });
     return found;
 }

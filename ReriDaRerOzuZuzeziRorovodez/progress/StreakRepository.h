@@ -34,7 +34,8 @@ class StreakRepository {
     // The number of consecutive calendar days with a record, counted back from today (device zone). A
     // missing record for today does not break the streak: today is then simply not counted, and the count
     // starts at yesterday. Each calendar day counts once, also across clock changes. Cost grows with the
-    // length of the streak (one lookup by day key per day), not with the number of records.
+    // length of the streak (one ordered scan of the day keys from today down, stopped at the first missing
+    // day), not with the number of records.
     int currentStreakCount() const;
 
     // One cell per day of the week that contains `date` and begins on `start`, in day order, each with its

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/objectstore/Comparison.h"
 #include "platform/objectstore/DynamicObject.h"
 #include "platform/objectstore/Error.h"
 #include "platform/objectstore/FieldCodec.h"
@@ -120,6 +121,30 @@ class Results {
     template <detail::SingleValuedField F>
     Results where(F T::*member, const std::type_identity_t<F>& equals) const {
         return where(propertyNameOf(member), detail::FieldCodec<F>::toValue(equals));
+    }
+
+    // The objects whose property compares so with the value (see Comparison); equal is where(property,
+    // value). Throws Error for an unknown or list property, no value, or a value that does not fit it.
+    Results where(std::string_view property, Comparison comparison, const Value& value) const {
+        auto condition = session_->compares(query_.className, property, comparison, value);
+        detail::Query q = restartIfLimited();
+        q.conditions.push_back(std::move(condition));
+        return Results(session_, std::move(q));
+    }
+    // The same by field: where(&T::shortDate, Comparison::lessOrEqual, "20240320").
+    template <detail::SingleValuedField F>
+    Results where(F T::*member, Comparison comparison, const std::type_identity_t<F>& value) const {
+        return where(propertyNameOf(member), comparison, detail::FieldCodec<F>::toValue(value));
+    }
+
+    // Visits the values of one field of the objects, in order, reading that column only, until `visit`
+    // returns false. One query: a sorted, filtered result on an indexed property reads one range of the
+    // index, and no object is loaded.
+    template <detail::SingleValuedField F, class Visit>
+    void forEachValue(F T::*member, Visit&& visit) const {
+        session_->visitColumn(query_, propertyNameOf(member), [&](const Value& v) {
+            return static_cast<bool>(visit(detail::fromValue<F>(v)));
+        });
     }
 
     // Input iteration over the objects matching when begin() is called; objects deleted meanwhile are

@@ -1,6 +1,7 @@
 #include "platform/objectstore/Session.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -120,10 +121,30 @@ void Session::Impl::requireWrite(std::string_view what) const {
     if (!write) throw Error(std::string(what) + " outside a write transaction", path);
 }
 
+void Session::Impl::releaseConnection() noexcept {
+    if (!connection) return;
+    if (keep && keep->openedBy != ::getpid()) {
+        // A forked child must neither use nor close its parent's connection.
+        (void)connection.release();
+        return;
+    }
+    try {
+        if (keep && changedFile) KeptConnections::shared().fileWritten(keep->key.file);
+        if (keep && !changedFile && sqlite3_get_autocommit(connection->get())) {
+            KeptConnections::shared().keep(std::move(*keep), std::move(connection));
+            return;
+        }
+    } catch (...) {
+    }
+    connection.reset();
+}
+
 Session::Session(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Session::~Session() {
     impl_->write.reset();  // rolls back an uncommitted transaction before the connection closes
+    impl_->read.reset();
+    impl_->releaseConnection();
 }
 
 const Schema& Session::schema() const {
@@ -175,8 +196,8 @@ struct SqlText {
 
 void appendWhere(const ClassInfo& info, const Query& q, SqlText& out);
 
-void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
-    out.sql += "SELECT \"_key\" FROM " + info.table;
+void appendSelectQuery(const ClassInfo& info, const Query& q, const std::string& column, SqlText& out) {
+    out.sql += "SELECT " + column + " FROM " + info.table;
     appendWhere(info, q, out);
     out.sql += " ORDER BY ";
     if (q.sort)
@@ -187,6 +208,10 @@ void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
         out.sql += " LIMIT ?";
         out.bindings.emplace_back(std::in_place_type<std::int64_t>, static_cast<std::int64_t>(*q.limit));
     }
+}
+
+void appendKeysQuery(const ClassInfo& info, const Query& q, SqlText& out) {
+    appendSelectQuery(info, q, "\"_key\"", out);
 }
 
 void appendWhere(const ClassInfo& info, const Query& q, SqlText& out) {
@@ -217,6 +242,27 @@ Condition Session::equals(std::string_view className, std::string_view property,
         // UUID text compares without case: other writers may store lower or mixed case.
         const char* comparison = p.type == PropertyType::UUID ? " = ? COLLATE NOCASE" : " = ?";
         return Condition{quoteIdentifier(p.name) + comparison, {toSql(value, p, c.className)}};
+    } catch (const Error& e) {
+        throw Error(std::string("filter: ") + e.what(), impl_->path);
+    }
+}
+
+Condition Session::compares(std::string_view className, std::string_view property, Comparison comparison,
+                            const Value& value) const {
+    if (comparison == Comparison::equal) return equals(className, property, value);
+    const auto& c = *impl_->info(className).schema;
+    const Property& p = propertyOrThrow(c, property, impl_->path);
+    if (p.isList || !p.isPersisted())
+        throw Error("cannot compare " + c.className + " by the list property " + p.name, impl_->path);
+    if (value.isNull())
+        throw Error("filter: no value to compare " + c.className + "." + p.name + " with", impl_->path);
+    std::string op = comparison == Comparison::less          ? " < ?"
+                     : comparison == Comparison::lessOrEqual ? " <= ?"
+                     : comparison == Comparison::greater     ? " > ?"
+                                                             : " >= ?";
+    if (p.type == PropertyType::UUID) op += " COLLATE NOCASE";
+    try {
+        return Condition{quoteIdentifier(p.name) + op, {toSql(value, p, c.className)}};
     } catch (const Error& e) {
         throw Error(std::string("filter: ") + e.what(), impl_->path);
     }
@@ -270,6 +316,20 @@ std::optional<ObjectKey> Session::keyAt(const Query& q, std::size_t index) {
     bindAll(*s, text.bindings);
     if (!s->step()) return std::nullopt;
     return ObjectKey{s->columnInt(0)};
+}
+
+void Session::visitColumn(const Query& q, std::string_view property,
+                          const std::function<bool(const Value&)>& visit) {
+    const ClassInfo& info = impl_->info(q.className);
+    const Property& p = propertyOrThrow(*info.schema, property, impl_->path);
+    if (p.isList || !p.isPersisted())
+        throw Error("cannot read " + info.schema->className + "." + p.name + " as a column", impl_->path);
+    SqlText text;
+    appendSelectQuery(info, q, quoteIdentifier(p.name), text);
+    auto s = impl_->connection->cached(text.sql);
+    bindAll(*s, text.bindings);
+    while (s->step())
+        if (!visit(fromColumn(*s, 0, p.type))) return;
 }
 
 std::vector<ObjectKey> Session::keys(const Query& q) {
@@ -568,6 +628,7 @@ void Session::beginWrite() {
     if (impl_->write) throw Error("already in a write transaction", impl_->path);
     if (impl_->read) throw Error("cannot begin a write transaction inside a read transaction", impl_->path);
     if (impl_->readOnly) throw Error("the database is open read-only", impl_->path);
+    impl_->changedFile = true;
     impl_->write.emplace(*impl_->connection, Transaction::Kind::write);
 }
 

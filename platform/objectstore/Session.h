@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/objectstore/Comparison.h"
 #include "platform/objectstore/Configuration.h"
 #include "platform/objectstore/Query.h"
 #include "platform/objectstore/Schema.h"
@@ -44,6 +46,9 @@ class Session {
     void checkTypedClass(const ObjectSchema& typed, const void* identity);
 
     Condition equals(std::string_view className, std::string_view property, const Value& value) const;
+    // An ordering comparison (less, greater, ...; equal goes to equals()). Throws for no value.
+    Condition compares(std::string_view className, std::string_view property, Comparison comparison,
+                       const Value& value) const;
     Condition linkingTo(std::string_view originClass, std::string_view originProperty,
                         ObjectKey target) const;
     void checkSortable(std::string_view className, std::string_view property) const;
@@ -51,6 +56,8 @@ class Session {
     std::size_t count(const Query&);
     std::optional<ObjectKey> keyAt(const Query&, std::size_t index);
     std::vector<ObjectKey> keys(const Query&);
+    // The values of one non-list property of the query's objects, in its order, until `visit` returns false.
+    void visitColumn(const Query&, std::string_view property, const std::function<bool(const Value&)>& visit);
 
     // nullopt when no object of that class has this key.
     std::optional<std::vector<Value>> load(std::string_view className, ObjectKey key);

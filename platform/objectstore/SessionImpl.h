@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/objectstore/Connection.h"
+#include "platform/objectstore/KeptConnections.h"
 #include "platform/objectstore/Schema.h"
 #include "platform/objectstore/Session.h"
 #include "platform/objectstore/Transaction.h"
@@ -54,9 +55,17 @@ struct Session::Impl {
     std::optional<Transaction> read;
     int readDepth = 0;  // nested read blocks share the outermost one's transaction
     std::vector<const void*> checkedTypes;
+    // Set for a file session whose connection may be kept for later opens of the file when it ends.
+    std::optional<KeptConnections::Ticket> keep;
+    // Whether this session wrote to the file (created, migrated or compacted it, or began a write
+    // transaction). Its connection is then closed, with every kept one to the file, so that the last close
+    // checkpoints and removes the log as it always did.
+    bool changedFile = false;
 
     const ClassInfo& info(std::string_view className) const;
     void requireWrite(std::string_view what) const;
+    // Keeps or closes the connection when the session ends.
+    void releaseConnection() noexcept;
 };
 
 }  // namespace objectstore::detail

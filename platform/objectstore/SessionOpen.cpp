@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/SQLiteAccess.h"
 #include "platform/objectstore/Error.h"
+#include "platform/objectstore/KeptConnections.h"
 #include "platform/objectstore/Migrator.h"
 #include "platform/objectstore/Session.h"
 #include "platform/objectstore/SessionImpl.h"
@@ -112,8 +114,8 @@ Header readHeader(const fs::path& file) {
     h.isDatabase = bytes->size() == 100 && std::equal(kMagic, kMagic + 16, bytes->begin());
     if (bytes->size() < 64) return h;
     const auto& b = *bytes;
-    h.userVersion = (std::uint32_t{b[60]} << 24) | (std::uint32_t{b[61]} << 16) | (std::uint32_t{b[62]} << 8) |
-                    std::uint32_t{b[63]};
+    h.userVersion = (std::uint32_t{b[60]} << 24) | (std::uint32_t{b[61]} << 16) |
+                    (std::uint32_t{b[62]} << 8) | std::uint32_t{b[63]};
     return h;
 }
 
@@ -172,7 +174,8 @@ std::optional<std::string> failedMigrationKey(const fs::path& file, const Config
     if (::stat((file.string() + "-wal").c_str(), &log) == 0) key += "\nlog " + stateOf(log);
     key += "\nstored " + std::to_string(headerVersion(file)) + "\nwanted " +
            std::to_string(config.schemaVersion) + '\n' + print;
-    if (config.migrationBlock) key += std::string("\nmigration ") + config.migrationBlock.target_type().name();
+    if (config.migrationBlock)
+        key += std::string("\nmigration ") + config.migrationBlock.target_type().name();
     return key;
 }
 
@@ -267,6 +270,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
     if (version == 0 && !hasClassTables(stored) && want != 0) {
         // A new database.
         if (impl.readOnly) throw Error("the database is empty and cannot be created read-only", impl.path);
+        impl.changedFile = true;
         if (isFile) setWalMode(c);
         Transaction create(c, Transaction::Kind::write);
         if (!recheck(create)) return Outcome::startOver;
@@ -299,6 +303,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
             throw Error(
                 "class " + missing.front()->className + " has no table and the database is open read-only",
                 impl.path);
+        impl.changedFile = true;
         Transaction add(c, Transaction::Kind::write);
         if (!recheck(add)) return Outcome::startOver;
         for (const ObjectSchema* cls : missing)
@@ -313,6 +318,7 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
                         std::to_string(want) + ", but it is open read-only",
                     impl.path);
     if (config.deleteIfMigrationNeeded && isFile) return Outcome::deleteAndStartOver;
+    impl.changedFile = true;
     // A file another program created in rollback-journal mode moves to WAL with its migration, the first
     // change this program makes to it; opening a current file to read leaves its mode and bytes alone.
     // Best effort: switching needs a moment without other connections, and the file works either way.
@@ -334,8 +340,9 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
         } catch (const std::exception& e) {
             const auto* err = dynamic_cast<const Error*>(&e);
             throw MigrationFailed("migration from schema version " + std::to_string(version) + " to " +
-                            std::to_string(want) + " failed, the file was left as it was: " + messageOf(e),
-                        impl.path, err ? err->sqliteCode : 0);
+                                      std::to_string(want) +
+                                      " failed, the file was left as it was: " + messageOf(e),
+                                  impl.path, err ? err->sqliteCode : 0);
         }
         migrate.commit();
     } catch (...) {
@@ -374,12 +381,49 @@ std::shared_ptr<Session> makeSession(std::unique_ptr<Connection> connection,
     return std::make_shared<Session>(std::move(impl));
 }
 
-void compactIfAsked(Connection& c, const Configuration& config, bool readOnly) {
+void compactIfAsked(Session::Impl& impl, const Configuration& config, bool readOnly) {
     if (!config.shouldCompactOnLaunch || readOnly) return;
+    Connection& c = *impl.connection;
     const auto pages = static_cast<std::uint64_t>(c.queryInt("PRAGMA page_count"));
     const auto pageSize = static_cast<std::uint64_t>(c.queryInt("PRAGMA page_size"));
     const auto freePages = static_cast<std::uint64_t>(c.queryInt("PRAGMA freelist_count"));
-    if (config.shouldCompactOnLaunch(pages * pageSize, (pages - freePages) * pageSize)) c.exec("VACUUM");
+    if (config.shouldCompactOnLaunch(pages * pageSize, (pages - freePages) * pageSize)) {
+        impl.changedFile = true;
+        c.exec("VACUUM");
+    }
+}
+
+KeptConnections::Key keptKey(const Configuration& config, const std::string& print,
+                             Connection::Access access) {
+    return KeptConnections::Key{.file = config.fileURL.string(),
+                                .access = access,
+                                .schemaFingerprint = print,
+                                .schemaVersion = config.schemaVersion};
+}
+
+// Lets the session's connection be kept when it ends, for the schema as verified now.
+void allowKeeping(Session::Impl& impl, const Configuration& config, const std::string& print,
+                  Connection::Access access) {
+    impl.keep = KeptConnections::Ticket{.key = keptKey(config, print, access),
+                                        .schemaCookie = impl.connection->queryInt("PRAGMA schema_version"),
+                                        .openedBy = ::getpid(),
+                                        .writesBefore = KeptConnections::shared().writesEnded()};
+}
+
+// A session on a kept connection to the file, when one is still valid for this configuration. When the
+// kept one failed its check, the file is verified again as on its first open in this process.
+std::shared_ptr<Session> reopenKept(const Configuration& config,
+                                    const std::shared_ptr<const CompiledSchema>& compiled,
+                                    const std::string& print, Connection::Access access, bool readOnly) {
+    auto kept = KeptConnections::shared().reopen(keptKey(config, print, access));
+    if (kept.failedCheck)
+        if (auto key = verifiedKey(config.fileURL, config.schemaVersion, print))
+            VerifiedFiles::shared().erase(*key);
+    if (!kept.reopened) return nullptr;
+    auto session = makeSession(std::move(kept.reopened->connection), compiled, config.fileURL, readOnly);
+    session->impl().keep = std::move(kept.reopened->ticket);
+    compactIfAsked(session->impl(), config, readOnly);
+    return session;
 }
 
 // Refuses what must never be opened as a database: a FIFO (reading it would wait for ever), a directory,
@@ -435,15 +479,18 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
     const foundation::SQLiteAccess fileAccess = foundation::sqliteAccess(file);
     const bool readOnly = config.readOnly || fileAccess != foundation::SQLiteAccess::readWrite;
     const auto access = fileAccess == foundation::SQLiteAccess::immutable ? Connection::Access::immutable
-                        : readOnly                                       ? Connection::Access::readOnly
-                                                                         : Connection::Access::readWrite;
+                        : readOnly                                        ? Connection::Access::readOnly
+                                                                          : Connection::Access::readWrite;
+    if (auto session = reopenKept(config, compiled, print, access, readOnly)) return session;
     if (auto key = verifiedKey(file, config.schemaVersion, print);
         key && VerifiedFiles::shared().contains(*key)) {
         auto connection = std::make_unique<Connection>(file, file.string(), access);
         connection->exec("PRAGMA foreign_keys = ON");
         if (static_cast<std::uint64_t>(connection->queryInt("PRAGMA user_version")) == config.schemaVersion) {
-            compactIfAsked(*connection, config, readOnly);
-            return makeSession(std::move(connection), compiled, file, readOnly);
+            auto session = makeSession(std::move(connection), compiled, file, readOnly);
+            allowKeeping(session->impl(), config, print, access);
+            compactIfAsked(session->impl(), config, readOnly);
+            return session;
         }
         VerifiedFiles::shared().erase(*key);
     }
@@ -471,16 +518,17 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
             // Refused before a connection exists: a read-only connection to a file in write-ahead-log
             // mode would leave a log and its index behind.
             if (readOnly && stored < config.schemaVersion)
-                throw Error(stored == 0 ? "the database is empty and cannot be created read-only"
-                                        : "the file has schema version " + std::to_string(stored) +
-                                              " and needs a migration to " +
-                                              std::to_string(config.schemaVersion) + ", but it is open read-only",
+                throw Error(stored == 0
+                                ? "the database is empty and cannot be created read-only"
+                                : "the file has schema version " + std::to_string(stored) +
+                                      " and needs a migration to " + std::to_string(config.schemaVersion) +
+                                      ", but it is open read-only",
                             file);
         }
-        auto session = makeSession(
-            std::make_unique<Connection>(file, file.string(),
-                                         readOnly ? access : Connection::Access::readWriteCreate),
-            compiled, file, readOnly);
+        auto session =
+            makeSession(std::make_unique<Connection>(file, file.string(),
+                                                     readOnly ? access : Connection::Access::readWriteCreate),
+                        compiled, file, readOnly);
         Connection& c = *session->impl().connection;
         c.exec("PRAGMA foreign_keys = ON");
         Outcome outcome = Outcome::startOver;
@@ -494,14 +542,16 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
             throw;
         }
         if (outcome == Outcome::ready) {
-            compactIfAsked(c, config, readOnly);
+            compactIfAsked(session->impl(), config, readOnly);
             if (auto key = verifiedKey(file, config.schemaVersion, print))
                 VerifiedFiles::shared().insert(*key);
+            allowKeeping(session->impl(), config, print, access);
             return session;
         }
         if (attempt >= 2) throw Error("the file kept changing while it was being opened", file);
         if (outcome == Outcome::deleteAndStartOver) {
             session.reset();
+            KeptConnections::shared().fileWritten(file.string());
             deleteDatabaseFiles(file);
         }
     }

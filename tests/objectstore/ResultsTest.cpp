@@ -9,6 +9,7 @@
 namespace objectstore_test {
 namespace {
 
+using objectstore::Comparison;
 using objectstore::Database;
 using objectstore::Error;
 using objectstore::SortOrder;
@@ -104,6 +105,18 @@ TEST_F(ResultsTest, ComposedQueries) {
         {"prefix of sorted where", all.where("age", 40).sorted("name", SortOrder::descending).prefix(1),
          "dan"},
         {"sort replaces the previous sort", all.sorted("name").sorted("age"), "bob,eve,cy,ada,dan"},
+        {"less", all.where("age", Comparison::less, 30), "bob"},
+        {"less or equal", all.where("age", Comparison::lessOrEqual, 30), "eve,cy,bob"},
+        {"greater", all.where("age", Comparison::greater, 30), "ada,dan"},
+        {"greater or equal", all.where("age", Comparison::greaterOrEqual, 30), "eve,ada,cy,dan"},
+        {"equal is where", all.where("age", Comparison::equal, 40), "ada,dan"},
+        {"a range of text, sorted", all.where("name", Comparison::greater, "b").where("name", Comparison::lessOrEqual, "d").sorted("name"),
+         "bob,cy"},
+        {"an optional compares only objects with a value", all.where("nickname", Comparison::greaterOrEqual, ""),
+         "ada,dan"},
+        {"typed", all.where(&Person::age, Comparison::greater, 20).where(&Person::name, Comparison::less, "d"),
+         "ada,cy"},
+        {"comparison after prefix filters the prefix", all.prefix(2).where("age", Comparison::less, 35), "eve"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,6 +163,34 @@ TEST_F(ResultsTest, BadQueriesThrow) {
     EXPECT_THROW(all.where("tags", "x"), Error);
     EXPECT_THROW(all.where("age", "thirty"), Error);
     EXPECT_THROW(all.where("missing", 1), Error);
+    EXPECT_THROW(all.where("tags", Comparison::less, "x"), Error);
+    EXPECT_THROW(all.where("age", Comparison::less, objectstore::Value()), Error);
+    EXPECT_THROW(all.where("age", Comparison::greater, "thirty"), Error);
+}
+
+TEST_F(ResultsTest, ForEachValueReadsOneColumnInOrderUntilStopped) {
+    auto all = db->objects<Person>();
+    const auto visit = [](const objectstore::Results<Person>& r, std::size_t stopAfter) {
+        std::string out;
+        std::size_t seen = 0;
+        r.forEachValue(&Person::name, [&](const std::string& name) {
+            out += (out.empty() ? "" : ",") + name;
+            return ++seen < stopAfter;
+        });
+        return out;
+    };
+    EXPECT_EQ(visit(all, 99), "eve,ada,cy,bob,dan");
+    EXPECT_EQ(visit(all.sorted(&Person::age, SortOrder::descending), 99), "ada,dan,eve,cy,bob");
+    EXPECT_EQ(visit(all.sorted(&Person::name, SortOrder::descending), 2), "eve,dan");
+    EXPECT_EQ(visit(all.where(&Person::age, Comparison::lessOrEqual, 30).prefix(2), 99), "eve,cy");
+    EXPECT_EQ(visit(db->objects<Person>().where("name", "zed"), 99), "");
+    std::vector<std::optional<std::string>> nicknames;
+    all.sorted(&Person::name).forEachValue(&Person::nickname, [&](const std::optional<std::string>& n) {
+        nicknames.push_back(n);
+        return true;
+    });
+    EXPECT_EQ(nicknames, (std::vector<std::optional<std::string>>{"old", std::nullopt, std::nullopt, "old",
+                                                                  std::nullopt}));
 }
 
 // The typed form names the same property as the string form, so both give the same rows; every case also

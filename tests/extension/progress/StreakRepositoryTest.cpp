@@ -59,6 +59,30 @@ TEST(StreakRepositoryTest, CountsConsecutiveDaysBackFromToday) {
     }
 }
 
+// The count reads the keys in index order: a stored key that names no day sorts between real days and must
+// neither end the run nor count.
+TEST(StreakRepositoryTest, KeysThatNameNoDayNeitherCountNorBreakTheRun) {
+    const struct {
+        const char* name;
+        std::vector<std::string> odd;  // stored beside today and the two days before
+        int expected;
+    } cases[] = {
+        {"a day key with a letter after it, between two days", {"20240305a", "20240304z"}, 3},
+        {"a key one digit short", {"2024030", "202403"}, 3},
+        {"a key one digit long, between two days", {"202403055", "202403041"}, 3},
+        {"text past every day", {"zzz", "today"}, 3},
+        {"the empty key", {""}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedContainer container("Europe/Berlin", "2024-03-06T14:37:12+01:00", march6);
+        std::vector<std::string> keys = c.odd;
+        for (int d : {0, -1, -2}) keys.push_back(container.day(d));
+        container.store(streakDays(keys));
+        EXPECT_EQ(StreakRepository::shared().currentStreakCount(), c.expected);
+    }
+}
+
 TEST(StreakRepositoryTest, RestoredAndSyncedDaysCountLikePractisedDays) {
     SharedContainer container("Europe/Berlin", "2024-03-06T09:00:00+01:00", march6);
     container.store(std::vector{streakDay(container.day(0)), streakDay(container.day(-1), true),
