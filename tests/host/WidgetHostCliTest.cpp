@@ -312,7 +312,9 @@ TEST_F(WidgetHostCli, PreferencesAndImagesCanBeListedAndRemovedAndEveryWriteSays
     ASSERT_EQ(added.status, 0) << added.err;
     EXPECT_NE(added.out.find("sea_shell_widget.png"), std::string::npos) << added.out;
     const std::string listed = run({"app", "image", "list"}).out;
-    EXPECT_NE(listed.find("sea_shell_widget.png\t" + std::to_string(fs::file_size(png)) + " bytes\n"),
+    // The stored file is the image as re-encoded for the widgets, so its own size is listed.
+    const auto storedSize = fs::file_size(imageDir() / "sea_shell_widget.png");
+    EXPECT_NE(listed.find("sea_shell_widget.png\t" + std::to_string(storedSize) + " bytes\n"),
               std::string::npos)
         << listed;
     // By address or by stored name.

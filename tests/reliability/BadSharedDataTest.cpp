@@ -484,7 +484,12 @@ TEST_F(BadSharedDataTest, ReadOnlyContainersAreReadAndLeftUntouched) {
         // unless it may create the index, or is told the file is immutable.
         closeSuite();
         checkpoint();
-        if (c.oldVersion) execSql(databaseFile(), "PRAGMA user_version = 30");
+        if (c.oldVersion) {
+            execSql(databaseFile(), "PRAGMA user_version = 30");
+            // This process may keep a connection to the file, so that close was not the last one and
+            // left the change in the log: move it into the file before the log goes.
+            checkpoint();
+        }
         for (const char* suffix : {"-wal", "-shm"}) fs::remove(databaseFile().string() + suffix);
         const auto suite = foundation::UserDefaults::fileURL(Shared::suiteName);
         ASSERT_TRUE(suite);
