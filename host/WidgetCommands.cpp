@@ -290,10 +290,15 @@ int execute(const RunDemo& command, CommandContext& context) {
                         foundation::writeFileAtomically(dir / file, bytesOf(ui::render(laidOut, options)));
                         const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
                         const std::string map = "map" + std::to_string(pictures);
+                        // The picture's text alternative is what a screen reader says for the widget.
+                        std::string spoken;
+                        for (const std::string& label : ui::accessibilityLabels(laidOut))
+                            spoken += (spoken.empty() ? "" : ". ") + label;
                         html << "<figure><img src=\"" << escapeHTML(file) << "\" width=\""
                              << laidOut.frame.width << "\" height=\"" << laidOut.frame.height
-                             << "\" usemap=\"#" << map << "\" alt=\"" << escapeHTML(caption)
-                             << "\"><map name=\"" << map << "\">";
+                             << "\" usemap=\"#" << map << "\" alt=\""
+                             << escapeHTML(spoken.empty() ? caption : spoken) << "\" title=\""
+                             << escapeHTML(caption) << "\"><map name=\"" << map << "\">";
                         for (const ui::LinkArea& link : links)
                             html << "<area shape=\"rect\" coords=\"" << link.frame.x << ',' << link.frame.y
                                  << ',' << link.frame.x + link.frame.width << ','

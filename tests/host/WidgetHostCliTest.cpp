@@ -368,6 +368,9 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
     EXPECT_NE(index.find("2026-03-02T09:00:00"), std::string::npos) << index.substr(0, 400);
     EXPECT_TRUE(fs::is_regular_file(dir / "gallery" / "containers" / "rever.evuzozodivir.araroz" /
                                     "nook_widget.png"));
+    // Pictures are described as a screen reader reads the widget, the caption kept as their title.
+    EXPECT_NE(index.find("alt=\"7-day streak. "), std::string::npos);
+    EXPECT_NE(index.find("title=\"WordOfTheDayWidget · systemLarge · timeline · dark\""), std::string::npos);
     // Every picture the gallery names was written.
     for (std::size_t at = index.find("<img src=\""); at != std::string::npos;
          at = index.find("<img src=\"", at + 1)) {
