@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeyCache.h"
+#include "ReriDaRerOzuZuzeziRorovodez/progress/DayKeys.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
 #include "platform/foundation/Calendar.h"
@@ -168,7 +169,8 @@ class Restoration {
 };
 
 // The latest restorable day of the two weeks before today.
-std::optional<std::string> findRestorableDay(const std::vector<StreakModel>& recent, const std::string& today) {
+std::optional<std::string> findRestorableDay(const std::vector<StreakModel>& recent,
+                                             const std::string& today) {
     const Restoration restoration(recent, today);
     for (int back = 1; back <= ProgressStreakRepository::restoreWindowDays; ++back) {
         const auto key = DayKeyCache::addingDays(today, -back);
@@ -180,14 +182,15 @@ std::optional<std::string> findRestorableDay(const std::vector<StreakModel>& rec
 // Whether the gap `shortDate` would close touches a progress date; `isStreakDay` answers for the day's four
 // neighbours (a day after today is never a streak day).
 template <class IsStreakDay>
-bool restoresIntoProgress(const std::string& shortDate, const DaySet& progressDates, IsStreakDay&& isStreakDay) {
+bool restoresIntoProgress(const std::string& shortDate, const DaySet& progressDates,
+                          IsStreakDay&& isStreakDay) {
     const auto gap = classifyGap(shortDate, isStreakDay);
     return gap && (progressDates.contains(gap->before) || progressDates.contains(gap->after));
 }
 
 // Today's day key in the device zone.
 std::string todayKey() {
-    return DayKeyCache().key(foundation::Clock::now());
+    return shortDate(foundation::Clock::now());
 }
 
 template <class T, class F>
@@ -330,8 +333,7 @@ std::vector<StreakModel> ProgressStreakRepository::recentStreaks() const {
 
 std::optional<StreakGap> ProgressStreakRepository::gapKind(foundation::Date date,
                                                            const std::set<std::string>& streakDays) {
-    return classifyGap(DayKeyCache().key(date),
-                       [&](const std::string& key) { return streakDays.contains(key); });
+    return classifyGap(shortDate(date), [&](const std::string& key) { return streakDays.contains(key); });
 }
 
 bool ProgressStreakRepository::isRestorableDay(const std::string& shortDate,
@@ -353,7 +355,8 @@ bool ProgressStreakRepository::canRestoreIntoProgress(const std::string& shortDa
         const std::string today = todayKey();
         return db.read([&] {
             return restoresIntoProgress(shortDate, progressDates, [&](const std::string& key) {
-                return key <= today && !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
+                return key <= today &&
+                       !db.objects<StreakObject>().where(&StreakObject::shortDate, key).empty();
             });
         });
     });

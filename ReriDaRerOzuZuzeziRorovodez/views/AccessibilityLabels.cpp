@@ -39,6 +39,14 @@ std::string_view spokenIndicator(DayIndicator indicator) {
     return "";
 }
 
+// "lemma, spoken part of speech: meaning", leaving out what is empty.
+std::string joinedLabel(std::string_view lemma, std::string_view spoken, std::string_view meaning) {
+    std::string label(lemma);
+    if (!spoken.empty()) label += (label.empty() ? "" : ", ") + std::string(spoken);
+    if (!meaning.empty()) label += (label.empty() ? "" : ": ") + std::string(meaning);
+    return label;
+}
+
 }  // namespace
 
 std::string_view spokenPartOfSpeech(PartOfSpeech partOfSpeech) {
@@ -80,18 +88,14 @@ std::string_view spokenPartOfSpeech(PartOfSpeech partOfSpeech) {
 }
 
 std::string wordLabel(std::string_view lemma, PartOfSpeech partOfSpeech, std::string_view meaning) {
-    return wordLabel(
-        lemma, partOfSpeech == PartOfSpeech::none ? std::string_view() : abbreviation(partOfSpeech), meaning);
+    return joinedLabel(lemma, spokenPartOfSpeech(partOfSpeech), meaning);
 }
 
 std::string wordLabel(std::string_view lemma, std::string_view partOfSpeech, std::string_view meaning) {
     std::string_view spoken = partOfSpeech;
     for (const PartOfSpeech p : allCases<PartOfSpeech>)
         if (p != PartOfSpeech::none && abbreviation(p) == partOfSpeech) spoken = spokenPartOfSpeech(p);
-    std::string label(lemma);
-    if (!spoken.empty()) label += (label.empty() ? "" : ", ") + std::string(spoken);
-    if (!meaning.empty()) label += (label.empty() ? "" : ": ") + std::string(meaning);
-    return label;
+    return joinedLabel(lemma, spoken, meaning);
 }
 
 std::string streakLabel(std::int64_t days) {
