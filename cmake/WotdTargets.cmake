@@ -32,7 +32,9 @@ function(wotd_test name dir)
   wotd_warnings(${name})
   set(test_environment "")
   if(WOTD_SANITIZE)
-    set(test_environment ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    # print_suppressions=0: the report of matched suppressions would add lines to the stderr tests count.
+    set(test_environment ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${test_environment})
 endfunction()
