@@ -21,11 +21,19 @@ function(wotd_library name dir)
   wotd_warnings(${name})
 endfunction()
 
+# wotd_loads_drawing(TARGET): a program that loads the drawing module on first use instead of linking
+# the drawing files (platform/ui/DrawingModule.h); it exports its symbols, which the module uses.
+function(wotd_loads_drawing target)
+  target_link_libraries(${target} PRIVATE platform_ui_drawing_loader)
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  add_dependencies(${target} wotd-drawing)
+endfunction()
+
 # wotd_test(NAME DIR LIBS...): one GoogleTest executable of every .cpp below tests/DIR.
 function(wotd_test name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} platform_ui_drawing GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE WOTD_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                                 WOTD_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                 WOTD_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -1,6 +1,5 @@
 #include "host/AppCommands.h"
 
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +33,9 @@
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/URL.h"
-#include "platform/ui/CairoPtr.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageEncoding.h"
+#include "platform/ui/PlaceholderArtwork.h"
 #include "platform/ui/RasterImage.h"
 
 namespace host {
@@ -160,55 +160,6 @@ std::filesystem::path imageContainer() {
     return *container;
 }
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* bytes = static_cast<foundation::Data*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-// A soft abstract picture: a two-colour gradient with a few translucent circles, all derived from the
-// word so every run draws the same picture.
-foundation::Data illustration(const std::string& word) {
-    unsigned hash = 2166136261u;
-    for (unsigned char c : word) hash = (hash ^ c) * 16777619u;
-    auto next = [&hash] {
-        hash = hash * 1664525u + 1013904223u;
-        return static_cast<double>(hash >> 8) / static_cast<double>(1u << 24);
-    };
-    const int width = 600, height = 600;
-    const ui::CairoPtr<cairo_surface_t> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
-    const ui::CairoPtr<cairo_t> context(cairo_create(surface.get()));
-    cairo_t* cr = context.get();
-    const double hue = next();
-    auto colour = [](double h, double s, double l, double rgb[3]) {
-        auto f = [&](double n) {
-            const double k = std::fmod(n + h * 12, 12);
-            const double a = s * std::min(l, 1 - l);
-            return l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
-        };
-        rgb[0] = f(0), rgb[1] = f(8), rgb[2] = f(4);
-    };
-    double a[3], b[3];
-    colour(hue, 0.55, 0.55, a);
-    colour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.6, 0.35, b);
-    const ui::CairoPtr<cairo_pattern_t> gradient(cairo_pattern_create_linear(0, 0, width, height));
-    cairo_pattern_add_color_stop_rgb(gradient.get(), 0, a[0], a[1], a[2]);
-    cairo_pattern_add_color_stop_rgb(gradient.get(), 1, b[0], b[1], b[2]);
-    cairo_set_source(cr, gradient.get());
-    cairo_paint(cr);
-    for (int i = 0; i < 6; ++i) {
-        double c[3];
-        colour(std::fmod(hue + next() * 0.4, 1.0), 0.5, 0.5 + next() * 0.3, c);
-        cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.25 + next() * 0.3);
-        cairo_arc(cr, next() * width, next() * height, 60 + next() * 180, 0, 2 * M_PI);
-        cairo_fill(cr);
-    }
-    foundation::Data bytes;
-    cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes);
-    return bytes;
-}
-
 // The widget image file name for an image address.
 std::string widgetImageName(const std::string& urlText) {
     const auto url = foundation::URL::parse(urlText);
@@ -223,23 +174,6 @@ void storeImage(const std::string& urlText, const foundation::Data& bytes) {
     const std::string name = widgetImageName(urlText);
     if (!ui::decodeRasterImage(bytes)) throw UsageError{"not a PNG, JPEG or WebP image"};
     writeFileAtomically(imageContainer() / name, bytes);
-}
-
-struct SurfaceDestroy {
-    void operator()(cairo_surface_t* s) const noexcept { cairo_surface_destroy(s); }
-};
-
-// `image` as a PNG file: RGB when every pixel is opaque, RGBA otherwise.
-foundation::Data encodePng(const ui::RasterImage& image) {
-    const bool opaque =
-        std::all_of(image.argb.begin(), image.argb.end(), [](std::uint32_t px) { return px >> 24 == 0xFF; });
-    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.argb.data())),
-        opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4));
-    foundation::Data bytes;
-    if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
-        throw UsageError{"cannot encode the image as PNG"};
-    return bytes;
 }
 
 std::string megabytes(std::size_t bytes) {
@@ -266,7 +200,9 @@ void storeWidgetImage(const std::string& urlText, const foundation::Data& bytes)
     const auto image = ui::decodeRasterImage(bytes, {}, target);
     if (!image)
         throw UsageError{"the image does not decode (corrupt, truncated, or over 8192 pixels a side)"};
-    writeFileAtomically(imageContainer() / name, encodePng(*image));
+    const auto png = ui::encodePng(*image);
+    if (!png) throw UsageError{"cannot encode the image as PNG"};
+    writeFileAtomically(imageContainer() / name, *png);
 }
 
 // Whether the shared preference suite has a file, found without creating anything on the way (reading
@@ -544,7 +480,8 @@ int seedSample(const SeedSample& command, std::ostream& out) {
     const auto& words = sampleWords();
     const foundation::Date now = foundation::Clock::now();
     for (const SampleWord& word : words)
-        storeImage(sampleIllustrationURL(word.lemma), illustration(word.lemma));
+        // Sample illustrations: a soft abstract picture derived from the word, at a size the widgets draw.
+        storeImage(sampleIllustrationURL(word.lemma), ui::placeholderArtwork(word.lemma, 600, 600));
     seedDatabase(now, command.replace);
     seedPreferences(now);
     out << "seeded " << words.size() << " days of words, illustrations, streaks and preferences under "

@@ -42,4 +42,19 @@ if [ "$status" -eq 77 ]; then
 elif [ "$status" -ne 0 ]; then
   exit "$status"
 fi
-echo "installed programs: demo and gallery fine with the build tree and the source assets moved away"
+
+# Without its drawing module, an installed program still answers what needs no drawing, and a picture
+# fails in one line that names the module, leaving no file.
+module="$prefix/lib/WordOfTheDayWidgets/libwotd-drawing.so"
+mv "$module" "$work/module.so"
+installed "$prefix/bin/widget-host" --containers "$elsewhere/containers" timeline LockscreenWidget >/dev/null
+if installed "$prefix/bin/widget-host" --containers "$elsewhere/containers" \
+    render LockscreenWidget --family accessoryRectangular -o nomodule.png 2>"$work/err"; then
+  echo "render without the drawing module succeeded"; exit 1
+fi
+grep -q "cannot load the drawing module libwotd-drawing.so" "$work/err" || { cat "$work/err"; exit 1; }
+[ "$(wc -l <"$work/err")" -eq 1 ] || { cat "$work/err"; exit 1; }
+[ ! -e nomodule.png ] || { echo "render without the drawing module left nomodule.png"; exit 1; }
+mv "$work/module.so" "$module"
+echo "installed programs: demo and gallery fine with the build tree and the source assets moved away;"
+echo "without the drawing module, timelines answer and a render fails cleanly"

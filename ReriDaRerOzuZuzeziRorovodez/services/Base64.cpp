@@ -1,9 +1,9 @@
 #include "ReriDaRerOzuZuzeziRorovodez/services/Base64.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstddef>
+
+#include "ReriDaRerOzuZuzeziRorovodez/services/Libcrypto.h"
 
 namespace wotd {
 
@@ -26,7 +26,7 @@ std::string base64EncodedString(const foundation::Data& data) {
     for (std::size_t offset = 0; offset < data.size(); offset += kEncodeSlice) {
         std::size_t length = std::min(kEncodeSlice, data.size() - offset);
         block.resize((length + 2) / 3 * 4 + 1);
-        int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(block.data()), data.data() + offset,
+        int written = libcrypto().EncodeBlock(reinterpret_cast<unsigned char*>(block.data()), data.data() + offset,
                                       static_cast<int>(length));
         text.append(block.data(), static_cast<std::size_t>(written));
     }
@@ -49,7 +49,7 @@ std::optional<foundation::Data> dataFromBase64(std::string_view text) {
         std::size_t length = std::min(kDecodeSlice, text.size() - offset);
         block.resize(length / 4 * 3);
         int written =
-            EVP_DecodeBlock(block.data(), reinterpret_cast<const unsigned char*>(text.data() + offset),
+            libcrypto().DecodeBlock(block.data(), reinterpret_cast<const unsigned char*>(text.data() + offset),
                             static_cast<int>(length));
         if (written < 0) return std::nullopt;
         data.insert(data.end(), block.begin(), block.begin() + written);

@@ -1,27 +1,27 @@
 #include "ReriDaRerOzuZuzeziRorovodez/services/SHA256.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <memory>
 #include <stdexcept>
+
+#include "ReriDaRerOzuZuzeziRorovodez/services/Libcrypto.h"
 
 namespace wotd {
 
 namespace {
 
 struct MdContextDeleter {
-    void operator()(EVP_MD_CTX* context) const noexcept { EVP_MD_CTX_free(context); }
+    void operator()(EVP_MD_CTX* context) const noexcept { libcrypto().MD_CTX_free(context); }
 };
 
 std::string digestHex(const void* bytes, std::size_t length) {
-    std::unique_ptr<EVP_MD_CTX, MdContextDeleter> context(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, MdContextDeleter> context(libcrypto().MD_CTX_new());
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int digestLength = 0;
     // EVP_DigestUpdate takes a size_t, so buffers of any length are hashed in one call.
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes, length) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest.data(), &digestLength) != 1) {
+    if (!context || libcrypto().DigestInit_ex(context.get(), libcrypto().sha256(), nullptr) != 1 ||
+        libcrypto().DigestUpdate(context.get(), bytes, length) != 1 ||
+        libcrypto().DigestFinal_ex(context.get(), digest.data(), &digestLength) != 1) {
         throw std::runtime_error("SHA-256 digest failed");
     }
     static constexpr char kHex[] = "0123456789abcdef";

@@ -1,18 +1,18 @@
 #include "platform/foundation/FetchContents.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/foundation/CurlLibrary.h"
 
 namespace foundation {
 
 namespace {
 
 struct EasyCleanup {
-    void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
+    void operator()(CURL* c) const noexcept { curl().easy_cleanup(c); }
 };
 
 // What the transfers of one call share: the byte budget of their bodies together.
@@ -53,7 +53,7 @@ size_t collect(char* bytes, size_t size, size_t count, void* user) {
         curl_off_t announced = -1;
         std::size_t want = std::max({needed, t->body.capacity() * 2, minimumGrowth});
         if (t->body.empty() &&
-            curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            curl().easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
             announced > 0)
             want = std::max(needed, static_cast<std::size_t>(announced));
         t->body.reserve(std::min(want, t->maxBytes));
@@ -67,32 +67,32 @@ size_t collect(char* bytes, size_t size, size_t count, void* user) {
 bool globalInit() {
     static std::once_flag once;
     static bool ok = false;
-    std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] { ok = curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     return ok;
 }
 
 bool configure(Transfer& t, const std::string& url, const FetchOptions& options) {
     CURL* c = t.easy.get();
-    return curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_MAXREDIRS, options.maxRedirects) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+    return curl().easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_MAXREDIRS, options.maxRedirects) == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
                             static_cast<long>(options.connectTimeout.count())) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count())) ==
+           curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count())) ==
                CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes)) ==
+           curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes)) ==
                CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
-           curl_easy_setopt(c, CURLOPT_PRIVATE, &t) == CURLE_OK;
+           curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect) == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+           curl().easy_setopt(c, CURLOPT_PRIVATE, &t) == CURLE_OK;
 }
 
 void finish(Transfer& t, CURLcode result) {
     long status = 0;
-    if (result == CURLE_OK && curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+    if (result == CURLE_OK && curl().easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
         status >= 200 && status <= 299) {
         t.answer = std::move(t.body);
         return;
@@ -104,17 +104,17 @@ void finish(Transfer& t, CURLcode result) {
 // requires (the easy handles themselves belong to their transfers and are cleaned up after this).
 class Multi {
   public:
-    Multi() : multi_(curl_multi_init()) {}
+    Multi() : multi_(curl().multi_init()) {}
     ~Multi() {
-        for (CURL* easy : added_) curl_multi_remove_handle(multi_, easy);
-        if (multi_) curl_multi_cleanup(multi_);
+        for (CURL* easy : added_) curl().multi_remove_handle(multi_, easy);
+        if (multi_) curl().multi_cleanup(multi_);
     }
     Multi(const Multi&) = delete;
     Multi& operator=(const Multi&) = delete;
 
     CURLM* get() const { return multi_; }
     bool add(CURL* easy) {
-        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return false;
+        if (curl().multi_add_handle(multi_, easy) != CURLM_OK) return false;
         added_.push_back(easy);
         return true;
     }
@@ -152,7 +152,7 @@ std::vector<std::optional<Data>> fetchContentsConcurrently(const std::vector<URL
             continue;
         }
         auto t = std::make_unique<Transfer>();
-        t->easy.reset(curl_easy_init());
+        t->easy.reset(curl().easy_init());
         t->maxBytes = options.maxBytes;
         t->budget = &budget;
         if (!t->easy || !configure(*t, address, options) || !multi.add(t->easy.get())) continue;
@@ -163,19 +163,19 @@ std::vector<std::optional<Data>> fetchContentsConcurrently(const std::vector<URL
 
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+        if (curl().multi_perform(multi.get(), &running) != CURLM_OK) break;
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        while (CURLMsg* message = curl().multi_info_read(multi.get(), &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            if (curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t) == CURLE_OK && t)
+            if (curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t) == CURLE_OK && t)
                 finish(*t, message->data.result);
         }
         if (running == 0) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        if (curl_multi_poll(multi.get(), nullptr, 0,
+        if (curl().multi_poll(multi.get(), nullptr, 0,
                             static_cast<int>(std::clamp<long long>(left.count(), 1, 1000)),
                             nullptr) != CURLM_OK)
             break;

@@ -1,26 +1,26 @@
 #include "platform/foundation/URL.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
+
+#include "platform/foundation/CurlLibrary.h"
 
 namespace foundation {
 
 namespace {
 
 struct UrlHandleFree {
-    void operator()(CURLU* h) const noexcept { curl_url_cleanup(h); }
+    void operator()(CURLU* h) const noexcept { curl().url_cleanup(h); }
 };
 struct CurlStringFree {
-    void operator()(char* s) const noexcept { curl_free(s); }
+    void operator()(char* s) const noexcept { curl().free(s); }
 };
 using CurlString = std::unique_ptr<char, CurlStringFree>;
 
 std::optional<std::string> part(CURLU* handle, CURLUPart which) {
     char* raw = nullptr;
-    if (curl_url_get(handle, which, &raw, 0) != CURLUE_OK || !raw) return std::nullopt;
+    if (curl().url_get(handle, which, &raw, 0) != CURLUE_OK || !raw) return std::nullopt;
     CurlString owned(raw);
     return std::string(owned.get());
 }
@@ -63,10 +63,10 @@ std::optional<URL> URL::parse(std::string_view text) {
         return std::nullopt;
     }
 
-    std::unique_ptr<CURLU, UrlHandleFree> handle(curl_url());
+    std::unique_ptr<CURLU, UrlHandleFree> handle(curl().url());
     if (!handle) return std::nullopt;
     const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_NO_AUTHORITY;
-    if (curl_url_set(handle.get(), CURLUPART_URL, forCurl.c_str(), flags) != CURLUE_OK) return std::nullopt;
+    if (curl().url_set(handle.get(), CURLUPART_URL, forCurl.c_str(), flags) != CURLUE_OK) return std::nullopt;
 
     URL url;
     url.text_ = std::string(text);
@@ -109,14 +109,14 @@ std::string URL::lastPathComponent() const {
 
 std::string percentEncodePathComponent(std::string_view component) {
     if (component.empty()) return {};
-    CurlString escaped(curl_easy_escape(nullptr, component.data(), static_cast<int>(component.size())));
+    CurlString escaped(curl().easy_escape(nullptr, component.data(), static_cast<int>(component.size())));
     return escaped ? std::string(escaped.get()) : std::string();
 }
 
 std::string percentDecode(std::string_view text) {
     if (text.empty()) return {};
     int length = 0;
-    CurlString decoded(curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length));
+    CurlString decoded(curl().easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length));
     if (!decoded) return std::string(text);
     return std::string(decoded.get(), static_cast<std::size_t>(length));
 }

@@ -273,60 +273,73 @@ struct Column {
     bool notNull = false;
 };
 
-std::vector<Column> columnsOf(Connection& c, const std::string& table) {
-    Statement s(c.get(), "SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid", c.file(),
-                false);
-    s.bind(1, table);
-    std::vector<Column> out;
-    while (s.step()) out.push_back({s.columnText(0), s.columnText(1), s.columnInt(2) != 0});
-    return out;
-}
+// What the file declares, table by table, read with one statement per kind of fact (the pragma table
+// functions joined to the schema table) instead of a few per table: a file holds over a hundred tables,
+// and every fresh connection reads this.
+struct StoredTables {
+    std::vector<std::string> names;                                          // in the schema's order
+    std::map<std::string, std::vector<Column>> columns;                      // in column order
+    std::map<std::string, std::map<std::string, std::string>> foreignKeys;  // column → target table
+    std::map<std::string, std::map<std::string, bool>> indexes;             // single-column: column → unique
+};
 
-std::map<std::string, std::string> foreignKeysOf(Connection& c, const std::string& table) {
-    Statement s(c.get(), "SELECT \"from\", \"table\" FROM pragma_foreign_key_list(?)", c.file(), false);
-    s.bind(1, table);
-    std::map<std::string, std::string> out;
-    while (s.step()) out[s.columnText(0)] = s.columnText(1);
-    return out;
-}
-
-// Single-column indexes: column → unique.
-std::map<std::string, bool> indexesOf(Connection& c, const std::string& table) {
-    Statement list(c.get(), "SELECT name, \"unique\" FROM pragma_index_list(?)", c.file(), false);
-    list.bind(1, table);
-    std::vector<std::pair<std::string, bool>> indexes;
-    while (list.step()) indexes.emplace_back(list.columnText(0), list.columnInt(1) != 0);
-    std::map<std::string, bool> out;
-    for (const auto& [name, unique] : indexes) {
-        Statement info(c.get(), "SELECT name FROM pragma_index_info(?)", c.file(), false);
-        info.bind(1, name);
-        std::vector<std::string> cols;
-        while (info.step()) cols.push_back(info.columnText(0));
-        if (cols.size() == 1) out[cols[0]] = out[cols[0]] || unique;
+StoredTables readStoredTables(Connection& c) {
+    StoredTables stored;
+    {
+        Statement s(c.get(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid", c.file(),
+                    false);
+        while (s.step()) stored.names.push_back(s.columnText(0));
     }
-    return out;
+    {
+        Statement s(c.get(),
+                    "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master AS m "
+                    "JOIN pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY m.rowid, p.cid",
+                    c.file(), false);
+        while (s.step()) stored.columns[s.columnText(0)].push_back({s.columnText(1), s.columnText(2), s.columnInt(3) != 0});
+    }
+    {
+        Statement s(c.get(),
+                    "SELECT m.name, f.\"from\", f.\"table\" FROM sqlite_master AS m "
+                    "JOIN pragma_foreign_key_list(m.name) AS f WHERE m.type = 'table'",
+                    c.file(), false);
+        while (s.step()) stored.foreignKeys[s.columnText(0)][s.columnText(1)] = s.columnText(2);
+    }
+    {
+        Statement s(c.get(),
+                    "SELECT m.name, max(i.name), l.\"unique\" FROM sqlite_master AS m "
+                    "JOIN pragma_index_list(m.name) AS l JOIN pragma_index_info(l.name) AS i "
+                    "WHERE m.type = 'table' GROUP BY m.name, l.name HAVING count(*) = 1",
+                    c.file(), false);
+        while (s.step()) {
+            bool& unique = stored.indexes[s.columnText(0)][s.columnText(1)];
+            unique = unique || s.columnInt(2) != 0;
+        }
+    }
+    return stored;
+}
+
+template <class Value>
+const Value& entryOf(const std::map<std::string, Value>& map, const std::string& key) {
+    static const Value none{};
+    const auto found = map.find(key);
+    return found == map.end() ? none : found->second;
 }
 
 }  // namespace
 
 Schema readStoredSchema(Connection& c) {
-    std::vector<std::string> tables;
-    {
-        Statement s(c.get(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid", c.file(),
-                    false);
-        while (s.step()) tables.push_back(s.columnText(0));
-    }
+    const StoredTables stored = readStoredTables(c);
     auto ours = [](const std::string& t) {
         return t.rfind("sqlite_", 0) != 0 && t.rfind(std::string(kStagingPrefix), 0) != 0;
     };
     Schema schema;
-    for (const auto& t : tables) {
+    for (const auto& t : stored.names) {
         if (!ours(t) || t.find('.') != std::string::npos) continue;
         ObjectSchema os;
         os.className = t;
-        const auto fks = foreignKeysOf(c, t);
-        const auto indexes = indexesOf(c, t);
-        for (const auto& col : columnsOf(c, t)) {
+        const auto& fks = entryOf(stored.foreignKeys, t);
+        const auto& indexes = entryOf(stored.indexes, t);
+        for (const auto& col : entryOf(stored.columns, t)) {
             if (col.name == kKeyColumn) continue;
             Property p;
             p.name = col.name;
@@ -342,7 +355,7 @@ Schema readStoredSchema(Connection& c) {
         }
         schema.classes.push_back(std::move(os));
     }
-    for (const auto& t : tables) {
+    for (const auto& t : stored.names) {
         const auto dot = t.find('.');
         if (!ours(t) || dot == std::string::npos) continue;
         auto it = std::find_if(schema.classes.begin(), schema.classes.end(),
@@ -352,10 +365,10 @@ Schema readStoredSchema(Connection& c) {
         p.name = t.substr(dot + 1);
         p.isList = true;
         bool found = false;
-        for (const auto& col : columnsOf(c, t)) {
+        for (const auto& col : entryOf(stored.columns, t)) {
             if (col.name == "target") {
                 p.type = PropertyType::Object;
-                const auto fks = foreignKeysOf(c, t);
+                const auto& fks = entryOf(stored.foreignKeys, t);
                 if (auto fk = fks.find("target"); fk != fks.end()) p.objectClassName = fk->second;
                 found = true;
             } else if (col.name == "value") {

@@ -147,13 +147,13 @@ TEST_F(RunLoop, DrawsTheCurrentEntryOfEveryPlacement) {
 
 TEST_F(RunLoop, ATinyMemoryCapIsReported) {
     const Outcome result = host({"run", "--out", out.string(), "--until", "2026-03-02T00:10:00Z", "--speed",
-                                 "max", "--scale", "0", "--memory-cap", "1"});
+                                 "max", "--scale", "0", "--memory-cap", "0.25"});
     ASSERT_EQ(result.status, 1) << "the extension cannot even list its widgets: " << result.err;
     EXPECT_NE(result.err.find("exceeded the memory cap"), std::string::npos) << result.err;
     const json r = report();
     ASSERT_EQ(r["events"].size(), 1u);
     EXPECT_EQ(r["events"][0]["event"], "overMemoryCap");
-    EXPECT_EQ(r["extension"]["memoryCapMB"], 1.0);
+    EXPECT_EQ(r["extension"]["memoryCapMB"], 0.25);
 }
 
 TEST_F(RunLoop, BadArgumentsAreUsageErrors) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace foundation {
+
+// A shared library loaded at run time (dlopen), for libraries that only some runs need: the programs
+// start without mapping them. Never unloaded, so what it made may outlive the handle.
+class SharedLibrary {
+  public:
+    // Loads `file` (a soname such as "libcurl.so.4", or a path). Throws std::runtime_error
+    // ("cannot load <file>: <why>") when it cannot be loaded.
+    explicit SharedLibrary(const std::string& file);
+
+    // The address of `symbol`; throws std::runtime_error naming the library and the symbol when absent.
+    void* address(const char* symbol) const;
+
+    // Sets `slot` (a function pointer) to the function `symbol` of the library.
+    template <class Function>
+    void bind(Function& slot, const char* symbol) const {
+        slot = reinterpret_cast<Function>(address(symbol));
+    }
+
+  private:
+    std::string file_;
+    void* handle_;
+};
+
+}  // namespace foundation

@@ -1,0 +1,112 @@
+// The program's side of the drawing module (see DrawingModule.h): the functions of the drawing files,
+// each forwarding to the module, which is loaded the first time one of them is called. Linked into
+// widget-host and widget-extension instead of the drawing files themselves.
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/foundation/SharedLibrary.h"
+#include "platform/foundation/StagedFiles.h"
+#include "platform/ui/Assets.h"
+#include "platform/ui/DrawingModule.h"
+#include "platform/ui/Element.h"
+#include "platform/ui/ImageCatalog.h"
+#include "platform/ui/PangoText.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* moduleFileName = "libwotd-drawing.so";
+
+// What the module takes from the program that loads it, bound when it is loaded (`nm -D --undefined-only
+// libwotd-drawing.so` lists them). Naming them here keeps them in every such program, also in one that
+// never calls them itself; a missing one would make the load fail with "undefined symbol".
+struct ProgramFunctionsForTheModule {
+    void (*writeFileAtomically)(const std::filesystem::path&, std::string_view);
+    Shape (*roundedRectangle)(double, CornerStyle);
+    const Assets& (*sharedAssets)();
+};
+[[gnu::used]] const ProgramFunctionsForTheModule programFunctionsForTheModule{
+    &foundation::writeFileAtomically, &RoundedRectangle, &Assets::shared};
+
+// Where the module is: beside the installed program's assets (<prefix>/lib/<project>/), else where the
+// build put it.
+std::vector<std::filesystem::path> moduleCandidates() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code ec;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) candidates.push_back(executable.parent_path().parent_path() / "lib" / WOTD_MODULE_SUBDIR / moduleFileName);
+    candidates.emplace_back(WOTD_DRAWING_MODULE_BUILD_PATH);
+    return candidates;
+}
+
+const DrawingEntryPoints& load() {
+    std::string problem = "not found beside the program";
+    for (const auto& candidate : moduleCandidates()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec)) continue;
+        try {
+            const foundation::SharedLibrary module(candidate);
+            const auto* table = static_cast<const DrawingEntryPoints*>(module.address(drawingEntryPointsSymbol));
+            if (table->version == drawingEntryPointsVersion) return *table;
+            problem = candidate.string() + " is from another build";
+        } catch (const std::exception& error) {
+            problem = error.what();
+        }
+    }
+    throw std::runtime_error("cannot load the drawing module " + std::string(moduleFileName) + ": " + problem);
+}
+
+}  // namespace
+
+const DrawingEntryPoints& drawingModule() {
+    static const DrawingEntryPoints& table = load();  // a load that threw is tried again by the next call
+    return table;
+}
+
+const PangoText& PangoText::shared() { return drawingModule().sharedText(); }
+
+FontFace FontCatalog::face(const Font& font) { return drawingModule().fontFace(font); }
+
+std::optional<FontFile> FontCatalog::fileFor(const FontFace& face, bool italic) {
+    return drawingModule().fontFileFor(face, italic);
+}
+
+std::shared_ptr<const SvgImage> ImageCatalog::image(const std::string& name) const {
+    return drawingModule().catalogImage(*this, name);
+}
+
+double blurredPixelsPerPoint(double radius, double scale) {
+    return drawingModule().blurredPixelsPerPoint(radius, scale);
+}
+
+foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
+    return drawingModule().render(root, options);
+}
+
+bool writeFile(const std::filesystem::path& file, const LayoutNode& root, const RenderOptions& options) {
+    return drawingModule().writeFile(file, root, options);
+}
+
+std::optional<RasterImageInfo> inspectRasterImage(const foundation::Data& bytes, std::optional<DecodeTarget> target) {
+    return drawingModule().inspectRasterImage(bytes, target);
+}
+
+std::optional<RasterImage> decodeRasterImage(const foundation::Data& bytes, const DecodeLimits& limits,
+                                             std::optional<DecodeTarget> target) {
+    return drawingModule().decodeRasterImage(bytes, limits, target);
+}
+
+std::optional<foundation::Data> encodePng(const RasterImage& image) { return drawingModule().encodePng(image); }
+
+foundation::Data placeholderArtwork(const std::string& seed, int width, int height) {
+    return drawingModule().placeholderArtwork(seed, width, height);
+}
+
+std::optional<std::string> urlAt(const LayoutNode& root, Point point) { return drawingModule().urlAt(root, point); }
+
+std::vector<LinkArea> linkAreas(const LayoutNode& root) { return drawingModule().linkAreas(root); }
+
+std::optional<std::string> widgetURL(const LayoutNode& root) { return drawingModule().widgetURL(root); }
+
+}  // namespace ui
