@@ -254,6 +254,10 @@ Outcome prepare(const std::shared_ptr<Session>& session, const Configuration& co
     {
         Transaction look(c, Transaction::Kind::read);
         version = static_cast<std::uint64_t>(c.queryInt("PRAGMA user_version"));
+        if (version == want && want != 0 && holdsDeclaredTables(c, declared)) {
+            look.commit();
+            return Outcome::ready;
+        }
         stored = readStoredSchema(c);
         look.commit();
     }

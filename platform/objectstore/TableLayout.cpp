@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "platform/objectstore/Error.h"
 
@@ -379,6 +380,16 @@ Schema readStoredSchema(Connection& c) {
         if (found) it->properties.push_back(std::move(p));
     }
     return schema;
+}
+
+bool holdsDeclaredTables(Connection& c, const Schema& declared) {
+    std::unordered_set<std::string> stored;
+    Statement s(c.get(), "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL", c.file(), false);
+    while (s.step()) stored.insert(s.columnText(0));
+    for (const auto& cls : declared.classes)
+        for (const auto& sql : createStatements(cls))
+            if (!stored.count(sql)) return false;
+    return true;
 }
 
 bool sameStorage(const Property& stored, const Property& declared) {

@@ -42,6 +42,12 @@ Value fromColumn(const Statement&, int column, PropertyType);
 // types; an unknown declared type is read by SQLite's affinity rules.
 Schema readStoredSchema(Connection&);
 
+// Whether the file's schema holds, word for word, every statement createStatements gives for the declared
+// classes. Then each declared class has its table, columns, lists and indexes exactly as declared, and
+// readStoredSchema would find no difference: a file this program (or one with the same table layout)
+// created needs no closer look. One statement, where readStoredSchema needs a few per table.
+bool holdsDeclaredTables(Connection&, const Schema& declared);
+
 // The first way the stored class differs from the declared one ("column 'x': stored TEXT, declared
 // INTEGER"), nullopt when they agree. Order of columns and indexes are not compared.
 std::optional<std::string> schemaDifference(const ObjectSchema& stored, const ObjectSchema& declared);
