@@ -190,8 +190,8 @@ foundation::Data illustration(const std::string& word) {
         rgb[0] = f(0), rgb[1] = f(8), rgb[2] = f(4);
     };
     double a[3], b[3];
-    colour(hue, 0.55, 0.55, a);
-    colour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.6, 0.35, b);
+    colour(hue, 0.5, 0.11, a);
+    colour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.55, 0.06, b);
     const ui::CairoPtr<cairo_pattern_t> gradient(cairo_pattern_create_linear(0, 0, width, height));
     cairo_pattern_add_color_stop_rgb(gradient.get(), 0, a[0], a[1], a[2]);
     cairo_pattern_add_color_stop_rgb(gradient.get(), 1, b[0], b[1], b[2]);
@@ -199,7 +199,7 @@ foundation::Data illustration(const std::string& word) {
     cairo_paint(cr);
     for (int i = 0; i < 6; ++i) {
         double c[3];
-        colour(std::fmod(hue + next() * 0.4, 1.0), 0.5, 0.5 + next() * 0.3, c);
+        colour(std::fmod(hue + next() * 0.4, 1.0), 0.5, 0.1 + next() * 0.05, c);
         cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.25 + next() * 0.3);
         cairo_arc(cr, next() * width, next() * height, 60 + next() * 180, 0, 2 * M_PI);
         cairo_fill(cr);

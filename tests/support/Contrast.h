@@ -58,7 +58,7 @@ struct TextContrast {
     bool passes() const { return pixels > 0 && worst >= required; }
 };
 
-// An opaque-or-not picture in straight RGBA, read through Cairo.
+// A PNG picture, read through Cairo.
 class Picture {
   public:
     explicit Picture(const std::filesystem::path& file)
@@ -71,15 +71,22 @@ class Picture {
     // The colour of an opaque pixel; nothing for a pixel outside the picture or not opaque.
     std::optional<Rgb> opaque(int x, int y) const {
         if (x < 0 || y < 0 || x >= width() || y >= height()) return std::nullopt;
+        const std::uint32_t p = at(x, y);
+        if ((p >> 24) != 0xff) return std::nullopt;
+        return Rgb{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0};
+    }
+    // 0 (transparent) to 255 (opaque).
+    int alpha(int x, int y) const { return static_cast<int>(at(x, y) >> 24); }
+
+  private:
+    std::uint32_t at(int x, int y) const {
         const unsigned char* row =
             cairo_image_surface_get_data(surface_.get()) + y * cairo_image_surface_get_stride(surface_.get());
         std::uint32_t p;
         std::memcpy(&p, row + x * 4, 4);
-        if ((p >> 24) != 0xff) return std::nullopt;
-        return Rgb{((p >> 16) & 0xff) / 255.0, ((p >> 8) & 0xff) / 255.0, (p & 0xff) / 255.0};
+        return p;
     }
 
-  private:
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface_;
 };
 
