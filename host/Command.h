@@ -7,6 +7,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/widgethost/PictureLook.h"
 #include "platform/widgethost/WidgetAnswer.h"
 #include "platform/widgethost/WidgetFamily.h"
 
@@ -35,6 +36,7 @@ struct RenderWidget {
     double scale = 3;
     std::filesystem::path output;  // .png, .svg or .pdf
     std::optional<std::filesystem::path> tree;
+    widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
 };
 // `tap KIND --family F --at X,Y`.
 struct TapWidget {
@@ -51,11 +53,13 @@ struct RunHost {
     double memoryCapMB = 30;
     double timeoutSeconds = 30;
     double scale = 2;
+    widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
 };
 // `demo [--out DIR] [--force]`.
 struct RunDemo {
     std::filesystem::path out = "demo-out";
     bool reseed = false;  // --force: seed the sample data again over what is there
+    widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
 };
 // `app seed [--force]`.
 struct SeedSample {

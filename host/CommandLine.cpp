@@ -101,6 +101,17 @@ RequestKind requestNamed(const std::string& name) {
                                  : RequestKind::timeline;
 }
 
+// --raw: pictures of the widget's view alone, without the phone's rounded corners or lock-screen wallpaper.
+void rawFlag(CLI::App* command, bool& raw) {
+    command->add_flag("--raw", raw,
+                      "The widget alone: no rounded corners on home-screen widgets, no wallpaper behind "
+                      "lock-screen ones");
+}
+
+widgethost::PictureLook lookOf(bool raw) {
+    return raw ? widgethost::PictureLook::raw : widgethost::PictureLook::device;
+}
+
 // The kind's listing, after checking that it supports `family` (when given).
 void checkFamily(const std::vector<wotd::WidgetListing>& widgets, const std::string& command,
                  const std::string& kind, std::optional<WidgetFamily> family) {
@@ -256,7 +267,7 @@ struct Values {
     double scale = 3;
     std::string out, until, speed = "1", extension;
     double memoryCap = 30, timeout = 30, runScale = 2;
-    bool force = false, update = false;
+    bool force = false, update = false, raw = false;
     std::string className, json, key, text, dataFile, flag, url, file;
 };
 
@@ -346,6 +357,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         ->required()
         ->check(pictureFile)
         ->check(inExistingFolder);
+    rawFlag(render, v.raw);
     render->add_option("--tree", v.tree, "Also the laid-out tree as JSON (frames in points, link areas)")
         ->type_name("FILE.json")
         ->check(inExistingFolder);
@@ -396,6 +408,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     run->add_option("--scale", v.runScale, "Pixels per point of the pictures (default 2; 0: none)")
         ->type_name("N")
         ->check(numberFrom(0.5, 8, AlsoZero::yes));
+    rawFlag(run, v.raw);
     run->footer(
         "Asks each placement for its timeline with the simulated time and the global options, renders the "
         "current entry, waits (in simulated time) until the next reload and repeats, from --now (default: "
@@ -406,6 +419,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     CLI::App* demo = command(app, "demo", "Renders the whole gallery into DIR with an index.html");
     demo->add_option("--out", v.out, "Output folder (default demo-out)")->type_name("DIR");
     demo->add_flag("--force", v.force, "Seed the sample data again even when the folder holds some");
+    rawFlag(demo, v.raw);
     demo->footer(
         "Every widget, family, request and appearance as PNG at scale 2, with a gallery whose link areas "
         "show "
@@ -524,6 +538,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         c.scale = v.scale;
         c.output = v.output;
         if (!v.tree.empty()) c.tree = v.tree;
+        c.look = lookOf(v.raw);
         line.command = c;
     } else if (tap->parsed()) {
         checkFamily(widgets, "tap", v.kind, family);
@@ -536,11 +551,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         c.memoryCapMB = v.memoryCap;
         c.timeoutSeconds = v.timeout;
         c.scale = v.runScale;
+        c.look = lookOf(v.raw);
         line.command = c;
     } else if (demo->parsed()) {
         RunDemo c;
         if (!v.out.empty()) c.out = v.out;
         c.reseed = v.force;
+        c.look = lookOf(v.raw);
         line.command = c;
     } else if (seed->parsed()) {
         line.command = SeedSample{.replace = v.force};

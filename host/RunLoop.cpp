@@ -305,6 +305,9 @@ class Loop {
                                               {"index", index},
                                               {"appearance", "light"},
                                               {"scale", options_.scale},
+                                              {"look", options_.look == widgethost::PictureLook::raw
+                                                           ? "raw"
+                                                           : "device"},
                                               {"output", p.file}}),
                                  &p, "render");
         if (result)
@@ -474,6 +477,7 @@ int execute(const RunHost& command, CommandContext& context) {
     }
     options.speed = command.speed;
     options.scale = command.scale;
+    options.look = command.look;
     options.extension.executable = command.extension.value_or(defaultExtension());
     options.extension.memoryCapBytes = static_cast<std::uint64_t>(command.memoryCapMB * 1024 * 1024);
     options.extension.timeoutSeconds = command.timeoutSeconds;

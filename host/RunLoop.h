@@ -10,6 +10,7 @@
 #include "host/CommandContext.h"
 #include "host/ExtensionProcess.h"
 #include "platform/foundation/Date.h"
+#include "platform/widgethost/PictureLook.h"
 
 namespace host {
 
@@ -25,6 +26,8 @@ struct RunOptions {
     double speed = 1;
     // Pixels per point of the pictures; 0 renders nothing (reloads are still counted).
     double scale = 2;
+    // Pictures as on the phone (rounded corners, lock-screen wallpaper) or the widget alone.
+    widgethost::PictureLook look = widgethost::PictureLook::device;
     // Passed to the extension with every request (empty: the extension's own default).
     std::string containers, timeZone, locale, os, device;
     ExtensionOptions extension;

@@ -25,6 +25,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
 #include "platform/widgethost/OSVersion.h"
+#include "platform/widgethost/PictureLook.h"
 #include "platform/widgethost/SimulatedWorld.h"
 #include "platform/widgethost/WidgetAnswer.h"
 
@@ -59,6 +60,7 @@ int execute(const ListDevices&, CommandContext& context) {
         list.push_back({{"name", device.name},
                         {"screen", size(device.screen)},
                         {"scale", device.scale},
+                        {"cornerRadius", device.cornerRadius},
                         {"families", families}});
     }
     context.out << list.dump(2) << '\n';
@@ -110,6 +112,7 @@ struct Placement {
     widgethost::RequestKind request = widgethost::RequestKind::timeline;
     ui::ColorScheme scheme = ui::ColorScheme::light;
     double scale = 3;
+    widgethost::PictureLook look = widgethost::PictureLook::device;
 };
 
 // Whether a layout is for a picture, whose assets must then all be there.
@@ -131,13 +134,14 @@ ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
     const widgethost::OSVersion os = widgethost::OSVersion::current();
     host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
     const ui::Environment environment = placement.widget->environment(host);
-    auto element = placement.widget->render(answer.entries.front(), host);
+    const auto element = placement.widget->render(answer.entries.front(), host);
     if (!element) throw std::runtime_error("the widget could not draw its entry");
     // Lock-screen widgets draw white text on a clear background: pictures for people show them over
     // the sample wallpaper, as they would sit on a lock screen.
-    if (placement.family == widgethost::WidgetFamily::accessoryRectangular)
-        element = wotd::lockscreenPreviewBackdrop(*element, host.size);
-    ui::LayoutNode root = ui::layoutWidget(*element, environment);
+    ui::LayoutNode root = ui::layoutWidget(
+        widgethost::framedForPicture(*element, placement.family, host.size, placement.look,
+                                     wotd::lockscreenPreviewBackdrop),
+        environment);
     if (check == AssetCheck::forDrawing) {
         if (const auto problem = ui::findAssetProblem(root, host.locale))
             throw std::runtime_error(problem->message());
@@ -156,9 +160,12 @@ int execute(const RenderWidget& command, CommandContext& context) {
                               .family = command.family,
                               .request = command.request,
                               .scheme = command.appearance,
-                              .scale = command.scale};
+                              .scale = command.scale,
+                              .look = command.look};
     ui::RenderOptions options;
     options.scale = command.scale;
+    widgethost::applyPictureLook(options, command.family, widgethost::SimulatedWorld::current().device,
+                                 command.look);
     const std::string extension = command.output.extension().string();
     options.format = extension == ".svg"   ? ui::OutputFormat::svg
                      : extension == ".pdf" ? ui::OutputFormat::pdf
@@ -276,6 +283,7 @@ int execute(const RunDemo& command, CommandContext& context) {
                     placement.request = request;
                     placement.scheme = scheme;
                     placement.scale = 2;
+                    placement.look = command.look;
                     const std::string schemeName = scheme == ui::ColorScheme::light ? "light" : "dark";
                     const std::string caption = widget.kind() + " · " +
                                                 std::string(widgethost::name(family)) + " · " +
@@ -287,6 +295,8 @@ int execute(const RunDemo& command, CommandContext& context) {
                         const ui::LayoutNode laidOut = layOut(placement, AssetCheck::forDrawing);
                         ui::RenderOptions options;
                         options.scale = placement.scale;
+                        widgethost::applyPictureLook(options, family,
+                                                     widgethost::SimulatedWorld::current().device, command.look);
                         foundation::writeFileAtomically(dir / file, bytesOf(ui::render(laidOut, options)));
                         const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
                         const std::string map = "map" + std::to_string(pictures);

@@ -152,8 +152,21 @@ ui::Element stripWithBadge(const WotDEntry& entry, const Palette& palette) {
                       {weekStrip(entry, palette), streakBadge(entry, palette, stripBadge)});
 }
 
-// The abbreviation and the meaning of a word as one text.
+// A filler word (no word stored yet) has neither lemma nor meaning; its part of speech alone would
+// label nothing.
+bool hasNoWord(const WidgetWord& word) {
+    return word.lemma.empty() && word.meaning.empty();
+}
+
+// The lemma and definition of a word, read as the word; a filler word has nothing to read.
+ui::Element labelledAsWord(const ui::Element& texts, const WidgetWord& word) {
+    if (hasNoWord(word)) return texts;
+    return texts.accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning));
+}
+
+// The abbreviation and the meaning of a word as one text; empty for a filler word.
 ui::Text definitionText(const WidgetWord& word) {
+    if (hasNoWord(word)) return ui::Text::verbatim("");
     return ui::Text::localized(std::string(abbreviation(word.partOfSpeech)) + " ") +
            ui::Text::verbatim(word.meaning);
 }
@@ -183,9 +196,9 @@ ui::Element smallLayout(const WotDEntry& entry, const WidgetWord& word, const ui
     const ui::Text meaningRun = ui::Text::verbatim(word.meaning)
                                     .font(systemFont(15, ui::FontWeight::semibold))
                                     .foregroundColor(palette.secondary);
-    // Without any word there is nothing to write, not even the separator.
+    // Without a word there is nothing to write, not even the separator.
     const ui::Element text =
-        entry.words.empty() ? ui::EmptyView()
+        hasNoWord(word) ? ui::EmptyView()
                             : (lemmaRun + abbreviationRun + meaningRun)
                                   .lineLimit(2)
                                   .multilineTextAlignment(ui::TextAlignment::leading)
@@ -230,9 +243,10 @@ ui::Element mediumLayout(const WotDEntry& entry, const WidgetWord& word, const u
     const ui::Element details = ui::VStack(
         {.alignment = ui::HorizontalAlignment::center, .spacing = 16},
         {stripWithBadge(entry, palette),
-         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
-             .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading})
-             .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning))});
+         labelledAsWord(
+             ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
+                 .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading}),
+             word)});
     // The link goes around the framed and padded content, so a tap anywhere on the widget opens it. The
     // background goes around it too: from 17.0 on that draws the same as around the bare content, and
     // before 17.0 it is what lets the background reach the widget's edges.
@@ -298,9 +312,10 @@ ui::Element largeLayout(const WotDEntry& entry, const WidgetWord& word, const ui
     const ui::Element details =
         ui::VStack(
             {.alignment = ui::HorizontalAlignment::center},
-            {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
-                 .padding(ui::Edges::vertical, 9)
-                 .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning)),
+            {labelledAsWord(
+                 ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
+                     .padding(ui::Edges::vertical, 9),
+                 word),
              ui::Spacer(), stripWithBadge(entry, palette)})
             .flexibleFrame({.maxHeight = infinity});
 

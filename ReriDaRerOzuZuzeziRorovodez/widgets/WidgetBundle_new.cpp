@@ -1,5 +1,6 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WidgetBundle_new.h"
 
+#include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenPreviewBackdrop.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ClassicWidget.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/DiscoverWidget.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/LockscreenRandomWidget.h"
@@ -23,7 +24,9 @@ using Gallery =
 }  // namespace
 
 widgethost::WidgetBundle WidgetBundle_new::body() const {
-    return Gallery::body();
+    widgethost::WidgetBundle bundle = Gallery::body();
+    bundle.lockScreenBackdrop = lockscreenPreviewBackdrop;
+    return bundle;
 }
 
 std::vector<WidgetListing> WidgetBundle_new::listing() {

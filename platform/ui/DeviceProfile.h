@@ -8,8 +8,8 @@
 
 namespace ui {
 
-// A phone the widgets can be previewed on: its screen in points, its scale, and the size of each
-// widget family on it. Families are named systemSmall, systemMedium, systemLarge, accessoryRectangular.
+// A phone the widgets can be previewed on: its screen in points, its scale, the size of each widget
+// family on it and the corner radius of home-screen widgets. Families are named systemSmall, systemMedium, systemLarge, accessoryRectangular.
 struct DeviceProfile {
     std::string name;
     Size screen;
@@ -18,6 +18,8 @@ struct DeviceProfile {
     Size medium;
     Size large;
     Size rectangular;
+    // Corner radius in points of the rounded tile a home-screen widget is cut to (continuous corners).
+    double cornerRadius = 0;
 
     // The widget size for a family name; nothing for an unknown family.
     std::optional<Size> widgetSize(const std::string& family) const;

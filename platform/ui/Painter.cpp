@@ -140,11 +140,45 @@ void blurSurface(cairo_surface_t* surface, double sigmaPixels, bool clampEdges) 
     cairo_surface_mark_dirty(surface);
 }
 
+class Painter;
+
+// A whole picture: the tree with the backdrop and the outline render() gives it. A vector page paints
+// it again, into a picture, under each overlay-blended node.
+struct Page {
+    const LayoutNode* root = nullptr;
+    std::optional<Rgba> backdrop;
+    std::optional<double> cornerRadius;
+    // Pixels per point of the pictures a vector page embeds.
+    double pixelsPerPoint = 1;
+
+    void paint(cairo_t* cr, Painter& painter) const;
+};
+
+// Whether painting goes on past a node or has drawn the node it was asked to stop after.
+enum class Progress { goOn, done };
+
 class Painter {
   public:
+    // A painter onto raster surfaces, which draw every operator themselves.
     explicit Painter(const PangoText& text) : text_(text) {}
+    // A painter onto a vector page: SVG has no blend modes, and a surface that meets one draws the whole
+    // page as a picture. Only the part under an overlay-blended node is drawn as a picture here.
+    Painter(const PangoText& text, const Page& vectorPage)
+        : text_(text), vectorPage_(&vectorPage), blurScale_(vectorPage.pixelsPerPoint) {}
 
-    void paintNode(cairo_t* cr, const LayoutNode& n) {
+    // Paints `n` and its descendants, stopping once the node stopAfter() named is drawn.
+    Progress paintNode(cairo_t* cr, const LayoutNode& n) {
+        if (stopped_) return Progress::done;
+        paintNodeItself(cr, n);
+        if (&n == stopAfter_) stopped_ = true;
+        return stopped_ ? Progress::done : Progress::goOn;
+    }
+
+    // Painting ends after this node (for the picture of what lies under and in an overlay-blended node).
+    void stopAfter(const LayoutNode* node) { stopAfter_ = node; }
+
+  private:
+    void paintNodeItself(cairo_t* cr, const LayoutNode& n) {
         if (n.opacity) {
             if (*n.opacity <= 0) return;
             if (*n.opacity < 1) {
@@ -157,6 +191,11 @@ class Painter {
                 cairo_restore(cr);
                 return;
             }
+        }
+        if (n.blendMode == BlendMode::overlay && vectorPage_ &&
+            cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE) {
+            paintAsPicture(cr, n);
+            return;
         }
         if (n.blendMode == BlendMode::overlay) {
             cairo_save(cr);
@@ -192,7 +231,43 @@ class Painter {
         paintChildren(cr, n);
     }
 
-  private:
+    // Draws the page inside the node's ink, up to and including the node, into a picture at the
+    // page's density and places it. What the picture covers was already drawn beneath it as vectors;
+    // the widgets' own backgrounds are opaque, so the picture hides it exactly.
+    void paintAsPicture(cairo_t* cr, const LayoutNode& n) {
+        const Rect ink = inkBounds(n);
+        double x0 = ink.x, y0 = ink.y, x1 = ink.x + ink.width, y1 = ink.y + ink.height;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_user_to_device(cr, &x1, &y1);
+        double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+        cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+        cairo_user_to_device(cr, &cx0, &cy0);
+        cairo_user_to_device(cr, &cx1, &cy1);
+        const double density = vectorPage_->pixelsPerPoint;
+        // The picture's pixels lie on a grid of the page's density, so that neighbouring pictures meet.
+        const double left = std::floor(std::max(std::min(x0, x1), std::min(cx0, cx1)) * density);
+        const double top = std::floor(std::max(std::min(y0, y1), std::min(cy0, cy1)) * density);
+        const double right = std::ceil(std::min(std::max(x0, x1), std::max(cx0, cx1)) * density);
+        const double bottom = std::ceil(std::min(std::max(y0, y1), std::max(cy0, cy1)) * density);
+        if (right <= left || bottom <= top) return;
+        SurfacePtr picture(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(right - left),
+                                                      static_cast<int>(bottom - top)));
+        {
+            ContextPtr offscreen(cairo_create(picture.get()));
+            cairo_translate(offscreen.get(), -left, -top);
+            cairo_scale(offscreen.get(), density, density);
+            Painter raster(text_);
+            raster.stopAfter(&n);
+            vectorPage_->paint(offscreen.get(), raster);
+        }
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_scale(cr, 1 / density, 1 / density);
+        cairo_set_source_surface(cr, picture.get(), left, top);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+
     // Where a node and its descendants can leave ink: the union of their frames, widened by the reach of
     // blurs and by a margin for strokes and glyph overhangs.
     static Rect inkBounds(const LayoutNode& n) {
@@ -227,7 +302,9 @@ class Painter {
     }
 
     void paintChildren(cairo_t* cr, const LayoutNode& n) {
-        for (const auto& child : n.children) paintNode(cr, child);
+        for (const auto& child : n.children) {
+            if (paintNode(cr, child) == Progress::done) return;
+        }
     }
 
     void paintShape(cairo_t* cr, const LayoutNode& n) {
@@ -302,7 +379,7 @@ class Painter {
         const double sigma = *n.blurRadius / 2;
         double sx = 1, sy = 0;
         cairo_user_to_device_distance(cr, &sx, &sy);
-        const double device = std::max(1.0, std::hypot(sx, sy));
+        const double device = std::max(1.0, std::hypot(sx, sy) * blurScale_);
         const double resolution = blurredPixelsPerPoint(*n.blurRadius, device);
         const double margin = n.blurOpaque ? 0 : 3 * sigma;
         const Rect region{n.frame.x - margin, n.frame.y - margin, n.frame.width + 2 * margin,
@@ -339,7 +416,27 @@ class Painter {
     }
 
     const PangoText& text_;
+    const Page* vectorPage_ = nullptr;
+    // Pixels per device unit of pictures drawn for blurs: the page's density on a vector page.
+    double blurScale_ = 1;
+    const LayoutNode* stopAfter_ = nullptr;
+    bool stopped_ = false;
 };
+
+void Page::paint(cairo_t* cr, Painter& painter) const {
+    cairo_save(cr);
+    cairo_translate(cr, -root->frame.x, -root->frame.y);
+    if (cornerRadius) {
+        appendShapePath(cr, root->frame, RoundedRectangle(*cornerRadius, CornerStyle::continuous));
+        cairo_clip(cr);
+    }
+    if (backdrop) {
+        setSource(cr, *backdrop);
+        cairo_paint(cr);
+    }
+    painter.paintNode(cr, *root);
+    cairo_restore(cr);
+}
 
 cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned int length) {
     auto* data = static_cast<foundation::Data*>(closure);
@@ -450,56 +547,44 @@ void paint(cairo_t* cr, const LayoutNode& root, const PangoText* text) {
 
 foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
     const double scale = options.scale > 0 ? options.scale : 1;
-    const double width = std::max(root.frame.width, 0.0) * scale;
-    const double height = std::max(root.frame.height, 0.0) * scale;
+    const Page page{.root = &root,
+                    .backdrop = options.backdrop,
+                    .cornerRadius = options.cornerRadius,
+                    .pixelsPerPoint = scale};
+    const PangoText& text = options.text ? *options.text : PangoText::shared();
+    const double width = std::max(root.frame.width, 0.0);
+    const double height = std::max(root.frame.height, 0.0);
     foundation::Data data;
-    SurfacePtr surface;
-    switch (options.format) {
-        case OutputFormat::png:
-            surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                     std::max(1, static_cast<int>(std::ceil(width))),
-                                                     std::max(1, static_cast<int>(std::ceil(height)))));
-            break;
-        case OutputFormat::svg:
-            surface.reset(cairo_svg_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
-                                                              std::max(1.0, height)));
-            break;
-        case OutputFormat::pdf:
-            surface.reset(cairo_pdf_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
-                                                              std::max(1.0, height)));
-            break;
-    }
-    if (options.format != OutputFormat::png) {
-        // What a vector format cannot express (SVG 1.1 has no blend modes, for one) is drawn as a picture at
-        // the fallback resolution, counted per unit of the page. The page is `scale` times the widget, so
-        // a fixed resolution would grow with the square of the scale (a large widget at scale 8 took
-        // 880 MB); pictures stay at vectorFallbackPixelsPerPoint of the widget instead.
-        const double perInch = 72 * vectorFallbackPixelsPerPoint / scale;
-        cairo_surface_set_fallback_resolution(surface.get(), perInch, perInch);
-    }
-    {
-        ContextPtr cr(cairo_create(surface.get()));
-        cairo_scale(cr.get(), scale, scale);
-        cairo_translate(cr.get(), -root.frame.x, -root.frame.y);
-        if (options.cornerRadius) {
-            appendShapePath(cr.get(), root.frame,
-                            RoundedRectangle(*options.cornerRadius, CornerStyle::continuous));
-            cairo_clip(cr.get());
-        }
-        if (options.backdrop) {
-            setSource(cr.get(), *options.backdrop);
-            cairo_paint(cr.get());
-        }
-        paint(cr.get(), root, options.text);
-    }
     if (options.format == OutputFormat::png) {
+        SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                                      std::max(1, static_cast<int>(std::ceil(width * scale))),
+                                                      std::max(1, static_cast<int>(std::ceil(height * scale)))));
+        {
+            ContextPtr cr(cairo_create(surface.get()));
+            cairo_scale(cr.get(), scale, scale);
+            Painter painter(text);
+            page.paint(cr.get(), painter);
+        }
         if (!encodePng(surface.get(), data)) {
             data.clear();
             cairo_surface_write_to_png_stream(surface.get(), appendToData, &data);
         }
-    } else {
-        cairo_surface_finish(surface.get());
+        return data;
     }
+    // Vector pages are the widget's size in points; the scale sets the density of the pictures they hold.
+    SurfacePtr surface(options.format == OutputFormat::svg
+                           ? cairo_svg_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
+                                                                 std::max(1.0, height))
+                           : cairo_pdf_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
+                                                                 std::max(1.0, height)));
+    // Anything else the format cannot express is drawn at the same density.
+    cairo_surface_set_fallback_resolution(surface.get(), 72 * scale, 72 * scale);
+    {
+        ContextPtr cr(cairo_create(surface.get()));
+        Painter painter(text, page);
+        page.paint(cr.get(), painter);
+    }
+    cairo_surface_finish(surface.get());
     return data;
 }
 

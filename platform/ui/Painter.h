@@ -17,13 +17,10 @@ class PangoText;
 
 enum class OutputFormat { png, svg, pdf };
 
-// Pixels per point of the widget at which SVG and PDF pages draw, as pictures, what the format cannot
-// express, whatever the scale: a picture costs memory with the square of its density.
-inline constexpr double vectorFallbackPixelsPerPoint = 4;
-
 struct RenderOptions {
     OutputFormat format = OutputFormat::png;
-    // Pixels per point for PNG; for SVG and PDF the page is this many times the size in points.
+    // Pixels per point for PNG. SVG and PDF pages are the widget's size in points, and this is the density
+    // of the pictures they hold: the region under an overlay-blended node (SVG has no blend modes), blurs.
     double scale = 3;
     // Painted under everything; absent = transparent (PNG/SVG) or blank page (PDF).
     std::optional<Rgba> backdrop;

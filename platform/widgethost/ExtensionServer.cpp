@@ -25,6 +25,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
 #include "platform/widgethost/OSVersion.h"
+#include "platform/widgethost/PictureLook.h"
 #include "platform/widgethost/SimulatedWorld.h"
 #include "platform/widgethost/WidgetCenter.h"
 
@@ -217,9 +218,14 @@ struct ExtensionServer::Session {
         const double scale = optionalNumber(request, "scale", 2);
         if (!(scale >= 0.5 && scale <= 8)) fail("badRequest", "\"scale\" must be from 0.5 to 8");
         const std::string output = requiredString(request, "output");
+        const std::string lookName = optionalString(request, "look").value_or("raw");
+        const auto look = parsePictureLook(lookName);
+        if (!look) fail("badRequest", "\"look\" must be device or raw, not " + lookName);
+        const ui::DeviceProfile device = SimulatedWorld::current().device;
         ui::RenderOptions options;
         options.scale = scale;
         options.format = outputFormat(output);
+        applyPictureLook(options, family, device, *look);
 
         const auto cached = lastAnswers.find({w.kind(), family, *kind});
         const WidgetAnswer answer = cached != lastAnswers.end() ? cached->second : ask(w, *kind, family);
@@ -234,7 +240,7 @@ struct ExtensionServer::Session {
 
         ui::Environment host;
         host.family = std::string(name(family));
-        host.size = SimulatedWorld::current().device.widgetSize(host.family).value_or(host.size);
+        host.size = device.widgetSize(host.family).value_or(host.size);
         host.colorScheme = appearance == "dark" ? ui::ColorScheme::dark : ui::ColorScheme::light;
         host.scale = scale;
         host.locale = foundation::Locale::current().identifier();
@@ -242,7 +248,8 @@ struct ExtensionServer::Session {
         host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
         const auto element = w.render(entry, host);
         if (!element) fail("renderFailed", "the widget could not draw its entry");
-        const ui::LayoutNode root = ui::layoutWidget(*element, w.environment(host));
+        const ui::LayoutNode root = ui::layoutWidget(
+            framedForPicture(*element, family, host.size, *look, bundle.lockScreenBackdrop), w.environment(host));
         if (const auto problem = ui::findAssetProblem(root, host.locale))
             fail("renderFailed", problem->message());
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/widgethost/AnyWidget.h"
+#include "platform/widgethost/PictureLook.h"
 
 namespace widgethost {
 
@@ -27,6 +28,8 @@ concept WidgetBundleDeclaration = std::default_initializable<B> && requires(cons
 // The widgets an extension offers, in the order it declares them.
 struct WidgetBundle {
     std::vector<AnyWidget> widgets;
+    // What pictures of lock-screen families are drawn over in the device look; empty: nothing.
+    LockScreenBackdrop lockScreenBackdrop;
 
     // The first widget of that kind, or nullptr.
     const AnyWidget* widget(std::string_view kind) const;
@@ -56,7 +59,9 @@ struct WidgetBundle {
 // The bundle of the given widgets, in argument order.
 template <Widget... W>
 WidgetBundle makeWidgetBundle(const W&... widgets) {
-    return WidgetBundle{{AnyWidget(widgets.body())...}};
+    WidgetBundle bundle;
+    bundle.widgets = {AnyWidget(widgets.body())...};
+    return bundle;
 }
 
 }  // namespace widgethost

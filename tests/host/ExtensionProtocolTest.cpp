@@ -99,6 +99,8 @@ TEST_F(ExtensionProtocol, BadLinesGetErrorAnswersAndTheServerGoesOnUntilEndOfInp
          10, "badRequest"},
         {R"({"id": 11, "method": "render", "kind": "DiscoverWidget", "family": "systemSmall", "index": 7, "output": "x.png"})",
          11, "noEntry"},
+        {R"({"id": 13, "method": "render", "kind": "DiscoverWidget", "family": "systemSmall", "look": "framed", "output": "x.png"})",
+         13, "badRequest"},
     };
     std::vector<std::string> requests;
     for (const auto& c : cases) requests.push_back(c.line);

@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <glib.h>
+#include <librsvg/rsvg.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -363,22 +364,62 @@ std::vector<std::pair<int, int>> embeddedPictureSizes(const foundation::Data& sv
     return sizes;
 }
 
-// What a vector page draws as a picture (here a blend mode SVG lacks) keeps one density of the widget
-// whatever the scale: the page grows with the scale, the picture must not grow with its square.
-TEST(Render, VectorPagesDrawFallbackPicturesAtAFixedDensity) {
-    const LayoutNode tree = overlayScene();
-    std::vector<std::pair<int, int>> atScale2;
+// The picture a vector page draws of itself, through librsvg, at `scale` pixels per point.
+std::unique_ptr<Surface> drawnSvg(const foundation::Data& svg, Size size, double scale) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(svg.data(), svg.size(), &error);
+    if (!handle) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    auto surface = std::make_unique<Surface>(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
+                                   static_cast<int>(size.height * scale)));
+    cairo_t* cr = cairo_create(surface->surface);
+    const RsvgRectangle viewport{0, 0, size.width * scale, size.height * scale};
+    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
+    cairo_destroy(cr);
+    g_object_unref(handle);
+    g_clear_error(&error);
+    return drawn ? std::move(surface) : nullptr;
+}
+
+// A vector page is the widget's size in points whatever the scale; only the band under the
+// overlay-blended node (and its margin) becomes a picture, at the scale's density, and the text above
+// stays glyph outlines. Drawn back, the page looks like the PNG.
+TEST(Render, VectorPagesDrawOnlyTheBlendedRegionAsAPicture) {
+    const Element halves =
+        HStack({.spacing = 0}, {Element(Color::rgba(0.9, 0.9, 0.9)), Element(Color::rgba(0.2, 0.2, 0.2))});
+    const LayoutNode tree = scene(
+        VStack({.spacing = 0},
+               {Text::verbatim("Vector").font(Font::system(20)).frame({.height = 40}),
+                halves.overlay(Element(Color::rgba(0, 0, 0, 0.5)).blendMode(BlendMode::overlay))
+                    .frame({.height = 40})})
+            .containerBackground(Element(Color::rgba(1, 1, 1))),
+        {120, 80});
     for (const double scale : {2.0, 8.0}) {
         SCOPED_TRACE(scale);
-        const auto sizes =
-            embeddedPictureSizes(render(tree, {.format = OutputFormat::svg, .scale = scale, .text = &text()}));
-        ASSERT_FALSE(sizes.empty()) << "the blend mode is drawn as a picture";
-        for (const auto& [width, height] : sizes) {
-            EXPECT_LE(width, 20 * vectorFallbackPixelsPerPoint + 2);
-            EXPECT_LE(height, 10 * vectorFallbackPixelsPerPoint + 2);
-        }
-        if (scale == 2.0) atScale2 = sizes;
-        else EXPECT_EQ(sizes, atScale2);
+        const auto svg = render(tree, {.format = OutputFormat::svg, .scale = scale, .text = &text()});
+        const std::string svgText(svg.begin(), svg.end());
+        EXPECT_NE(svgText.find("width=\"120"), std::string::npos) << "the page is in points";
+        EXPECT_NE(svgText.find("glyph"), std::string::npos) << "the text is drawn as outlines";
+        const auto sizes = embeddedPictureSizes(svg);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].first, 120 * scale);
+        EXPECT_GE(sizes[0].second, 40 * scale) << "the picture holds the whole band";
+        EXPECT_LE(sizes[0].second, (40 + 16) * scale) << "and no more than its margin above it";
+        const auto pdf = render(tree, {.format = OutputFormat::pdf, .scale = scale, .text = &text()});
+        const std::string pdfText(pdf.begin(), pdf.end());
+        EXPECT_NE(pdfText.find("/MediaBox [ 0 0 120 80 ]"), std::string::npos);
+    }
+    const auto raster = decodePng(png(tree, 2));
+    const auto drawn = drawnSvg(render(tree, {.format = OutputFormat::svg, .scale = 2, .text = &text()}),
+                                {120, 80}, 2);
+    ASSERT_NE(raster, nullptr);
+    ASSERT_NE(drawn, nullptr);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{40, 140}, {200, 140}, {5, 5}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(drawn->pixel(x, y)[c], raster->pixel(x, y)[c], 3);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ReriDaRerOzuZuzeziRorovodez/progress/ProgressStreakRepository.h"
+#include "ReriDaRerOzuZuzeziRorovodez/progress/WordOfTheDayRepository.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/WordOfTheDayWidget.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TimeZone.h"
@@ -595,6 +596,24 @@ TEST_F(WordOfTheDayView, ShortEntriesDrawWhatTheyHave) {
                 covered += n->frame.height < 100 ? 1 : 0;
             EXPECT_EQ(covered, previous);
         }
+    }
+}
+
+// Before the first word is stored, today's slot holds a filler word: no lemma, no meaning, a part of
+// speech. Nothing is written for it (no lone " - adj." or "adj."), and nothing for it is spoken.
+TEST_F(WordOfTheDayView, AFillerWordWritesNothing) {
+    WotDEntry e = entry();
+    e.words.assign(5, WordOfTheDayRepository::fillerWord());
+    for (const auto family : homeFamilies) {
+        SCOPED_TRACE(std::string(widgethost::name(family)));
+        const auto root = draw(e, family);
+        for (const auto* n : findAll(root, [](const ui::LayoutNode& n) { return bool(n.text); })) {
+            const std::string text = ui::toJson(*n).value("text", "");
+            EXPECT_EQ(text.find("adj"), std::string::npos) << text;
+            EXPECT_EQ(text.find(" - "), std::string::npos) << text;
+        }
+        for (const std::string& label : ui::accessibilityLabels(root))
+            EXPECT_EQ(label.find("adjective"), std::string::npos) << label;
     }
 }
 
