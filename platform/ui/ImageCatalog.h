@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,11 +30,27 @@ class SvgImage {
     // Draws the whole document stretched to `target` (in the current user space of `cr`).
     void draw(cairo_t* cr, Rect target) const;
 
+    // The same onto a pixel target (an image surface, scaled and moved but not rotated): through a picture
+    // of the document at the target's size in pixels, drawn once and kept (a few megabytes per document)
+    // for the next draw of that size and sub-pixel position. Placing a picture costs a fraction of drawing
+    // the document (a card face at scale 3: gradients, a lattice of 150 shapes) and the same draws recur:
+    // every render of a widget in a process, every frame of a run. Where a clip covers a pixel in part,
+    // the picture is blended once with that coverage (as a browser clips an image), not each shape.
+    // Other targets are drawn with draw().
+    void drawOnPixels(cairo_t* cr, Rect target) const;
+
   private:
     SvgImage(RsvgHandle* handle, Size size) : handle_(handle), size_(size) {}
+
+    struct Picture;
+    std::shared_ptr<const Picture> picture(int width, int height, double left, double top, double pixelWidth,
+                                           double pixelHeight) const;
+
     RsvgHandle* handle_;
     Size size_;
     mutable std::mutex mutex_;
+    // Most recently used first.
+    mutable std::list<std::shared_ptr<const Picture>> pictures_;
 };
 
 // Named images: `<directory>/<name>.svg`, parsed once per catalogue and kept.

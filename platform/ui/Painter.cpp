@@ -333,7 +333,7 @@ class Painter {
 
     void drawImageContent(cairo_t* cr, const ImageDraw& image, Rect frame) {
         if (image.svg) {
-            image.svg->draw(cr, frame);
+            image.svg->drawOnPixels(cr, frame);
             return;
         }
         if (image.raster && image.raster->width > 0 && image.raster->height > 0 &&

@@ -6,6 +6,7 @@
 #include <librsvg/rsvg.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/ui/Assets.h"
+#include "platform/ui/ImageCatalog.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Painter.h"
 #include "platform/ui/PangoText.h"
@@ -160,6 +162,76 @@ std::shared_ptr<const RasterImage> gradientRaster() {
     cairo_surface_destroy(s);
     auto decoded = decodeRasterImage(bytes);
     return decoded ? std::make_shared<const RasterImage>(std::move(*decoded)) : nullptr;
+}
+
+// An SVG placed as a kept picture looks like the document drawn directly, at whole and fractional
+// positions, scales and under a rounded clip, also when the picture is reused.
+TEST(Render, AnSvgDrawnThroughItsKeptPictureMatchesTheDocument) {
+    const auto svg = SvgImage::load(std::string(WOTD_ASSET_DIR) + "/images/cardFace.svg");
+    ASSERT_NE(svg, nullptr);
+    struct Case {
+        const char* name;
+        double scale;
+        Rect frame;
+        bool clipped;
+    };
+    const std::vector<Case> cases = {
+        {"whole pixels", 1, {10, 10, 130, 200}, false},
+        {"scale 3, fractional position", 3, {4.3, 7.7, 55, 84.7}, false},
+        {"scale 2, rounded clip", 2, {3.25, 2.5, 80, 123.2}, true},
+        {"scale 3, wide card", 3, {1.1, 0.4, 101.9, 186}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = static_cast<int>(std::ceil((c.frame.x + c.frame.width + 4) * c.scale));
+        const int h = static_cast<int>(std::ceil((c.frame.y + c.frame.height + 4) * c.scale));
+        auto paintWith = [&](bool kept) {
+            auto out = std::make_unique<Surface>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+            cairo_t* cr = cairo_create(out->surface);
+            cairo_set_source_rgb(cr, 0.2, 0.4, 0.3);
+            cairo_paint(cr);
+            cairo_scale(cr, c.scale, c.scale);
+            if (c.clipped) {
+                appendShapePath(cr, c.frame, RoundedRectangle(8, CornerStyle::continuous));
+                cairo_clip(cr);
+            }
+            kept ? svg->drawOnPixels(cr, c.frame) : svg->draw(cr, c.frame);
+            cairo_destroy(cr);
+            return out;
+        };
+        paintWith(true);  // makes the picture; the next draw of this size places the kept one
+        const auto direct = paintWith(false);
+        const auto kept = paintWith(true);
+        // Where the clip covers a pixel only in part, the picture is blended once with that coverage
+        // and the document's shapes once each: those pixels legitimately differ, the rest must not.
+        Surface inside(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+        {
+            cairo_t* cr = cairo_create(inside.surface);
+            cairo_scale(cr, c.scale, c.scale);
+            if (c.clipped) appendShapePath(cr, c.frame, RoundedRectangle(8, CornerStyle::continuous));
+            else cairo_rectangle(cr, 0, 0, w, h);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+        }
+        cairo_surface_flush(inside.surface);
+        auto fullyInside = [&](int x, int y) {
+            return cairo_image_surface_get_data(inside.surface)[y * cairo_image_surface_get_stride(inside.surface) + x] == 255;
+        };
+        long off = 0;
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!fullyInside(x, y)) continue;
+                const auto a = kept->pixel(x, y), b = direct->pixel(x, y);
+                int d = 0;
+                for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(a[k] - b[k]));
+                worst = std::max(worst, d);
+                if (d > 8) ++off;
+            }
+        // Rounding of 8-bit channels only (un-premultiplying a faint pixel magnifies it a little).
+        EXPECT_EQ(off, 0) << "worst " << worst;
+        EXPECT_LE(worst, 4);
+    }
 }
 
 TEST(Render, Shapes) {
