@@ -96,7 +96,7 @@ int execute(const AnswerRequest& command, CommandContext& context) {
                     << '\n';
         return 0;
     }
-    nlohmann::json answers = nlohmann::json::array();
+    nlohmann::ordered_json answers = nlohmann::ordered_json::array();
     for (widgethost::WidgetFamily family : widget.supportedFamilies())
         answers.push_back(widgethost::toJSON(ask(widget, command.request, family, profile)));
     context.out << answers.dump(2) << '\n';

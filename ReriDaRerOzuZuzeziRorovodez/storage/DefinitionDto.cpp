@@ -6,8 +6,8 @@
 
 namespace wotd {
 
-nlohmann::json toJSONValue(const DefinitionDto& dto) {
-    nlohmann::json object = nlohmann::json::object();
+nlohmann::ordered_json toJSONValue(const DefinitionDto& dto) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["id"] = dto.id;
     object["definition"] = dto.definition;
     if (dto.example) object["example"] = *dto.example;

@@ -23,7 +23,7 @@ struct DefinitionDto {
 
 // Compact JSON; an absent example is left out.
 std::string toJSON(const DefinitionDto& dto);
-nlohmann::json toJSONValue(const DefinitionDto& dto);
+nlohmann::ordered_json toJSONValue(const DefinitionDto& dto);
 
 // nullopt when the text is not JSON, or a required member is missing, null or of another type, or
 // "partOfSpeech" is not a raw value of PartOfSpeech. Unknown members are ignored.

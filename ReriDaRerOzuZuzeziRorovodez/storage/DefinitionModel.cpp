@@ -8,7 +8,7 @@
 namespace wotd {
 
 std::string toJSON(const DefinitionModel& model) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["id"] = model.id;
     object["definition"] = model.definition;
     if (model.example) object["example"] = *model.example;

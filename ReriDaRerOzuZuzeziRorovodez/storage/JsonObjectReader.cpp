@@ -12,6 +12,10 @@ std::string dumpJSON(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string dumpJSON(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 JsonObjectReader::JsonObjectReader(const nlohmann::json& value) : object_(&value), ok_(value.is_object()) {}
 
 std::optional<std::int64_t> JsonObjectReader::asInteger(const nlohmann::json& value) {

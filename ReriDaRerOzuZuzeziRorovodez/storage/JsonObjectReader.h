@@ -22,6 +22,8 @@ std::optional<nlohmann::json> parseJSON(std::string_view text) noexcept;
 // Compact JSON text. Text that is not valid UTF-8 is written with U+FFFD in place of the bad bytes
 // instead of failing.
 std::string dumpJSON(const nlohmann::json& value);
+// The same with the members in the order they were set (how the record encoders write).
+std::string dumpJSON(const nlohmann::ordered_json& value);
 
 // Strict, typed reads of the members of one JSON object, for record decoders. There is no coercion:
 // an integer member must be a JSON integer (not a float, string or Boolean) that fits in 64 bits

@@ -7,7 +7,7 @@
 namespace wotd {
 
 std::string toJSON(const QuizQuestionDto& dto) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["id"] = dto.id;
     object["questionId"] = dto.questionId;
     object["loop"] = dto.loop;

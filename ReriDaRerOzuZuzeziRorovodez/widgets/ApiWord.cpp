@@ -7,7 +7,7 @@
 namespace wotd {
 
 std::string toJSON(const ApiWord& word) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["id"] = word.id.uuidString();
     object["lemma"] = word.lemma;
     object["meaning"] = word.meaning;

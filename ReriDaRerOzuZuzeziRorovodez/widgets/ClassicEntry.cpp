@@ -4,7 +4,7 @@
 
 namespace wotd {
 
-nlohmann::json toJSON(const ClassicEntry& entry) {
+nlohmann::ordered_json toJSON(const ClassicEntry& entry) {
     return {
         {"date", dateJSON(entry.date)},
         {"configuration", intentJSON(entry.configuration)},

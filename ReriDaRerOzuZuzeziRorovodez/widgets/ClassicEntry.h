@@ -17,6 +17,6 @@ struct ClassicEntry {
 
 // {"date": ISO 8601 with the device zone's offset, "configuration": the intent's parameters,
 // "word": WotDWidgetDTO JSON}.
-nlohmann::json toJSON(const ClassicEntry& entry);
+nlohmann::ordered_json toJSON(const ClassicEntry& entry);
 
 }  // namespace wotd

@@ -4,8 +4,8 @@
 
 namespace wotd {
 
-nlohmann::json toJSON(const DiscoverEntry& entry) {
-    nlohmann::json words = nlohmann::json::array();
+nlohmann::ordered_json toJSON(const DiscoverEntry& entry) {
+    nlohmann::ordered_json words = nlohmann::ordered_json::array();
     for (const auto& word : entry.words) words.push_back(nestedJSON(toJSON(word)));
     return {
         {"date", dateJSON(entry.date)},

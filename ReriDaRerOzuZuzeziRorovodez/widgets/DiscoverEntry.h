@@ -25,6 +25,6 @@ struct DiscoverEntry {
 
 // {"date": ISO 8601 with the device zone's offset, "configuration": the intent's parameters, "words":
 // [ApiWord JSON], "discoveredCount", "reservedTitle", "reservedInfoTitle", "reservedInfoSubtitle"}.
-nlohmann::json toJSON(const DiscoverEntry& entry);
+nlohmann::ordered_json toJSON(const DiscoverEntry& entry);
 
 }  // namespace wotd

@@ -12,13 +12,13 @@ namespace wotd {
 // Pieces shared by the entries' JSON forms.
 
 // ISO 8601 with the offset of the device zone at that instant.
-nlohmann::json dateJSON(foundation::Date date);
+nlohmann::ordered_json dateJSON(foundation::Date date);
 
 // The intent's stored parameters (an empty object for the parameterless configuration intent).
-nlohmann::json intentJSON(const widgethost::Intent& intent);
+nlohmann::ordered_json intentJSON(const widgethost::Intent& intent);
 
 // A record's own compact JSON text, as a value to nest. Throws nlohmann::json::parse_error only when the
 // record's encoder wrote invalid JSON.
-nlohmann::json nestedJSON(std::string_view recordJSON);
+nlohmann::ordered_json nestedJSON(std::string_view recordJSON);
 
 }  // namespace wotd

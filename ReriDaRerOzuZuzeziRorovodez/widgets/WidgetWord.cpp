@@ -8,7 +8,7 @@
 namespace wotd {
 
 std::string toJSON(const WidgetWord& word) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["lemma"] = word.lemma;
     object["meaning"] = word.meaning;
     if (word.imagePath) object["imagePath"] = *word.imagePath;

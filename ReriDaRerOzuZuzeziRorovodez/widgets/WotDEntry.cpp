@@ -6,14 +6,14 @@ namespace wotd {
 
 namespace {
 
-nlohmann::json hintJSON(const WotDEntry::Hint& hint) {
-    nlohmann::json out = {{"current", text(hint.current)}};
+nlohmann::ordered_json hintJSON(const WotDEntry::Hint& hint) {
+    nlohmann::ordered_json out = {{"current", text(hint.current)}};
     if (hint.restorable) out["restorable"] = text(*hint.restorable);
     return out;
 }
 
-nlohmann::json cellJSON(const WeekDayStreak& cell) {
-    nlohmann::json out = {{"weekday", cell.weekday}, {"shortDate", cell.shortDate}};
+nlohmann::ordered_json cellJSON(const WeekDayStreak& cell) {
+    nlohmann::ordered_json out = {{"weekday", cell.weekday}, {"shortDate", cell.shortDate}};
     if (cell.streak) {
         out["streak"] = {{"shortDate", cell.streak->shortDate},
                          {"isSynced", cell.streak->isSynced},
@@ -24,10 +24,10 @@ nlohmann::json cellJSON(const WeekDayStreak& cell) {
 
 }  // namespace
 
-nlohmann::json toJSON(const WotDEntry& entry) {
-    nlohmann::json words = nlohmann::json::array();
+nlohmann::ordered_json toJSON(const WotDEntry& entry) {
+    nlohmann::ordered_json words = nlohmann::ordered_json::array();
     for (const auto& word : entry.words) words.push_back(nestedJSON(toJSON(word)));
-    nlohmann::json grid = nlohmann::json::array();
+    nlohmann::ordered_json grid = nlohmann::ordered_json::array();
     for (const auto& cell : entry.streakGrid) grid.push_back(cellJSON(cell));
     return {
         {"date", dateJSON(entry.date)},

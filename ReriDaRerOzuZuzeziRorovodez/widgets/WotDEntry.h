@@ -40,6 +40,6 @@ struct WotDEntry {
 // [WidgetWord JSON], "reservedTitle", "reservedSubtitle", "userStreakCount", "hint": {"current",
 // "restorable" (left out when absent)}, "streakGrid": [{"weekday", "shortDate", "streak": {"shortDate",
 // "isSynced", "isRestored"} (left out when absent)}], "cardFeedUrl": [...]}.
-nlohmann::json toJSON(const WotDEntry& entry);
+nlohmann::ordered_json toJSON(const WotDEntry& entry);
 
 }  // namespace wotd

@@ -7,7 +7,7 @@
 namespace wotd {
 
 std::string toJSON(const WotDWidgetDTO& dto) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     object["lemma"] = dto.lemma;
     object["illustrationUrl"] = dto.illustrationUrl;
     object["partOfSpeech"] = dto.partOfSpeech;

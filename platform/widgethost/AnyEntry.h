@@ -12,11 +12,11 @@
 
 namespace widgethost {
 
-// An entry type the host can serialise: `nlohmann::json toJSON(const Entry&)`, found by
+// An entry type the host can serialise: `nlohmann::ordered_json toJSON(const Entry&)`, found by
 // argument-dependent lookup in the entry's namespace.
 template <class E>
 concept EncodableEntry = TimelineEntry<E> && requires(const E& entry) {
-    { toJSON(entry) } -> std::convertible_to<nlohmann::json>;
+    { toJSON(entry) } -> std::convertible_to<nlohmann::ordered_json>;
 };
 
 // A provider's entry with its type erased. Keeps the typed entry, so rendering uses the entry itself
@@ -30,7 +30,7 @@ class AnyEntry {
         : holder_(std::make_shared<Holder<E>>(std::move(entry))) {}
 
     foundation::Date date() const { return holder_->date(); }
-    nlohmann::json json() const { return holder_->json(); }
+    nlohmann::ordered_json json() const { return holder_->json(); }
     std::type_index type() const { return holder_->type(); }
 
     // The entry when it is an E, else nullptr. Valid as long as this AnyEntry or a copy lives.
@@ -50,14 +50,14 @@ class AnyEntry {
     struct Base {
         virtual ~Base() = default;
         virtual foundation::Date date() const = 0;
-        virtual nlohmann::json json() const = 0;
+        virtual nlohmann::ordered_json json() const = 0;
         virtual std::type_index type() const = 0;
     };
     template <class E>
     struct Holder final : Base {
         explicit Holder(E value) : entry(std::move(value)) {}
         foundation::Date date() const override { return entry.date; }
-        nlohmann::json json() const override { return toJSON(entry); }
+        nlohmann::ordered_json json() const override { return toJSON(entry); }
         std::type_index type() const override { return typeid(E); }
         E entry;
     };

@@ -38,8 +38,8 @@ std::optional<ui::Element> AnyWidget::render(const AnyEntry& entry, const ui::En
     return model_->render(entry, environment(host));
 }
 
-nlohmann::json toJSON(const AnyWidget& widget) {
-    nlohmann::json families = nlohmann::json::array();
+nlohmann::ordered_json toJSON(const AnyWidget& widget) {
+    nlohmann::ordered_json families = nlohmann::ordered_json::array();
     for (WidgetFamily family : widget.supportedFamilies()) families.push_back(name(family));
     return {
         {"kind", widget.kind()},

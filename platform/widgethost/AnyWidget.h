@@ -145,6 +145,6 @@ class AnyWidget {
 
 // {"kind", "displayName", "description", "families": [names...], "contentMarginsDisabled"}; the
 // gallery texts are their keys.
-nlohmann::json toJSON(const AnyWidget& widget);
+nlohmann::ordered_json toJSON(const AnyWidget& widget);
 
 }  // namespace widgethost

@@ -18,6 +18,7 @@
 
 #include "platform/foundation/ISO8601.h"
 #include "platform/foundation/JSONReader.h"
+#include "platform/foundation/OrderedJSON.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/WriteAll.h"
 #include "platform/ui/AssetProblem.h"
@@ -34,6 +35,8 @@ namespace widgethost {
 namespace {
 
 using nlohmann::json;
+// Answers keep their members in the order they are written.
+using Answer = nlohmann::ordered_json;
 
 // A request that cannot be served; `code` is one of the protocol's error codes.
 struct RequestError {
@@ -99,12 +102,12 @@ std::optional<RequestKind> parseRequestKind(std::string_view text) {
     return std::nullopt;
 }
 
-json rectJSON(const ui::Rect& rect) {
+Answer rectJSON(const ui::Rect& rect) {
     return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
 
-json reloadsJSON(const std::vector<ReloadRequest>& reloads) {
-    json list = json::array();
+Answer reloadsJSON(const std::vector<ReloadRequest>& reloads) {
+    Answer list = Answer::array();
     for (const ReloadRequest& reload : reloads) {
         if (reload.kind)
             list.push_back({{"kind", *reload.kind}});
@@ -191,21 +194,21 @@ struct ExtensionServer::Session {
         return answer;
     }
 
-    json list() const {
-        json widgets = json::array();
+    Answer list() const {
+        Answer widgets = Answer::array();
         for (const AnyWidget& widget : bundle.widgets) widgets.push_back(toJSON(widget));
         return {{"widgets", std::move(widgets)}};
     }
 
-    json request(const json& request, RequestKind kind) {
+    Answer request(const json& request, RequestKind kind) {
         WidgetFamily family{};
         const AnyWidget& w = widget(request, family);
-        json result = toJSON(ask(w, kind, family));
+        Answer result = toJSON(ask(w, kind, family));
         result["reloads"] = reloadsJSON(WidgetCenter::shared().takeRequests());
         return result;
     }
 
-    json render(const json& request) {
+    Answer render(const json& request) {
         WidgetFamily family{};
         const AnyWidget& w = widget(request, family);
         const std::string requestName = optionalString(request, "request").value_or("timeline");
@@ -254,7 +257,7 @@ struct ExtensionServer::Session {
             fail("renderFailed", problem->message());
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);
 
-        json links = json::array();
+        Answer links = Answer::array();
         for (const ui::LinkArea& area : ui::linkAreas(root))
             links.push_back({{"rect", rectJSON(area.frame)}, {"url", area.url}});
         const auto whole = ui::widgetURL(root);
@@ -262,13 +265,13 @@ struct ExtensionServer::Session {
             {"file", output},
             {"size", {{"width", root.frame.width}, {"height", root.frame.height}}},
             {"entry", entry.json()},
-            {"widgetURL", whole ? json(*whole) : json(nullptr)},
+            {"widgetURL", whole ? Answer(*whole) : Answer(nullptr)},
             {"links", std::move(links)},
             {"reloads", reloadsJSON(WidgetCenter::shared().takeRequests())},
         };
     }
 
-    json dispatch(const json& request) {
+    Answer dispatch(const json& request) {
         const std::string method = requiredString(request, "method");
         if (method == "list") return list();
         const auto kind = parseRequestKind(method);
@@ -284,13 +287,13 @@ ExtensionServer::ExtensionServer(const WidgetBundle& bundle) : session_(std::mak
 
 namespace {
 
-std::string dumpAnswer(const json& answer) {
+std::string dumpAnswer(const Answer& answer) {
     // Replaces invalid UTF-8 (from a path or message) rather than throwing while answering.
-    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    return answer.dump(-1, ' ', false, Answer::error_handler_t::replace);
 }
 
 std::string errorAnswer(const json& id, const std::string& code, const std::string& message) {
-    return dumpAnswer({{"id", id}, {"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+    return dumpAnswer({{"id", foundation::orderedCopy(id)}, {"ok", false}, {"error", {{"code", code}, {"message", message}}}});
 }
 
 }  // namespace
@@ -308,7 +311,7 @@ std::string ExtensionServer::answer(const std::string& line) {
                 fail("badRequest", "\"id\" must be a string, a number or null");
             id = *it;
         }
-        return dumpAnswer({{"id", id}, {"ok", true}, {"result", session_->dispatch(*request)}});
+        return dumpAnswer({{"id", foundation::orderedCopy(id)}, {"ok", true}, {"result", session_->dispatch(*request)}});
     } catch (const RequestError& error) {
         return errorAnswer(id, error.code, error.message);
     } catch (const std::exception& error) {

@@ -5,7 +5,7 @@
 
 namespace widgethost {
 
-nlohmann::json toJSON(const TimelineReloadPolicy& policy) {
+nlohmann::ordered_json toJSON(const TimelineReloadPolicy& policy) {
     switch (policy.kind) {
         case TimelineReloadPolicy::Kind::after:
             return {{"after", foundation::formatISO8601(policy.date, foundation::TimeZone::current())}};

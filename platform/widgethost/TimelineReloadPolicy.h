@@ -27,6 +27,6 @@ struct TimelineReloadPolicy {
 };
 
 // {"after": "<ISO 8601 date in the device zone (TimeZone::current()), with its offset>"}, "atEnd" or "never".
-nlohmann::json toJSON(const TimelineReloadPolicy& policy);
+nlohmann::ordered_json toJSON(const TimelineReloadPolicy& policy);
 
 }  // namespace widgethost

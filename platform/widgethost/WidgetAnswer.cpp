@@ -14,14 +14,14 @@ std::string_view name(RequestKind request) {
     return "placeholder";
 }
 
-nlohmann::json toJSON(const WidgetAnswer& answer) {
-    nlohmann::json json = {
+nlohmann::ordered_json toJSON(const WidgetAnswer& answer) {
+    nlohmann::ordered_json json = {
         {"kind", answer.kind},
         {"family", name(answer.family)},
         {"request", name(answer.request)},
         {"status", name(answer.status)},
     };
-    nlohmann::json entries = nlohmann::json::array();
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const AnyEntry& entry : answer.entries) entries.push_back(entry.json());
     json["entries"] = std::move(entries);
     if (answer.policy) json["policy"] = toJSON(*answer.policy);

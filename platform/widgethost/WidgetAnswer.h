@@ -34,6 +34,6 @@ struct WidgetAnswer {
 
 // {"kind", "family", "request", "status", "entries": [entry JSON...], "policy" (answered timelines),
 //  "error" (when the provider threw)}.
-nlohmann::json toJSON(const WidgetAnswer& answer);
+nlohmann::ordered_json toJSON(const WidgetAnswer& answer);
 
 }  // namespace widgethost

@@ -14,8 +14,8 @@ namespace {
 struct OtherEntry {
     foundation::Date date;
 };
-nlohmann::json toJSON(const OtherEntry&) {
-    return nlohmann::json::object();
+nlohmann::ordered_json toJSON(const OtherEntry&) {
+    return nlohmann::ordered_json::object();
 }
 
 std::string textOf(const ui::Element& element) {
@@ -47,7 +47,7 @@ NoteIntent noteIntent(std::string note) {
 
 TEST(AnyWidget, ListsWhatTheConfigurationDeclares) {
     const AnyWidget widget = noteWidget();
-    EXPECT_EQ(toJSON(widget), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(widget), nlohmann::ordered_json::parse(R"({
         "kind": "NoteWidget", "displayName": "Notes", "description": "Shows a note.",
         "families": ["systemSmall", "accessoryRectangular"], "contentMarginsDisabled": true})"));
     EXPECT_TRUE(widget.supports(WidgetFamily::accessoryRectangular));
@@ -59,16 +59,16 @@ TEST(AnyWidget, AnswersAllThreeRequestsAsJSON) {
     const AnyWidget widget = noteWidget();
     const TimelineProviderContext context{WidgetFamily::systemSmall, {170, 170}, false};
 
-    EXPECT_EQ(toJSON(widget.placeholder(context)), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(widget.placeholder(context)), nlohmann::ordered_json::parse(R"({
         "kind": "NoteWidget", "family": "systemSmall", "request": "placeholder", "status": "answered",
         "entries": [{"date": 1700000000.0, "text": "placeholder", "family": "systemSmall"}]})"));
 
-    EXPECT_EQ(toJSON(widget.snapshot(noteIntent("hi"), context)), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(widget.snapshot(noteIntent("hi"), context)), nlohmann::ordered_json::parse(R"({
         "kind": "NoteWidget", "family": "systemSmall", "request": "snapshot", "status": "answered",
         "entries": [{"date": 1700000000.0, "text": "hi", "family": "systemSmall"}]})"));
 
     // 1700000000 + 7200 = 2023-11-15T00:13:20Z
-    EXPECT_EQ(toJSON(widget.timeline(noteIntent("hi"), context)), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(widget.timeline(noteIntent("hi"), context)), nlohmann::ordered_json::parse(R"({
         "kind": "NoteWidget", "family": "systemSmall", "request": "timeline", "status": "answered",
         "entries": [{"date": 1700000000.0, "text": "hi", "family": "systemSmall"},
                     {"date": 1700003600.0, "text": "hi later", "family": "systemSmall"}],
@@ -98,7 +98,7 @@ TEST(AnyWidget, RefusesUnsupportedFamiliesAndForeignIntents) {
     const TimelineProviderContext small{WidgetFamily::systemSmall};
     const WidgetAnswer foreign = widget.timeline(OtherIntent{}, small);
     EXPECT_EQ(foreign.status, RequestStatus::intentMismatch);
-    EXPECT_EQ(toJSON(foreign), nlohmann::json::parse(R"({"kind": "NoteWidget", "family": "systemSmall",
+    EXPECT_EQ(toJSON(foreign), nlohmann::ordered_json::parse(R"({"kind": "NoteWidget", "family": "systemSmall",
         "request": "timeline", "status": "intentMismatch", "entries": []})"));
 }
 

@@ -33,7 +33,7 @@ struct CountEntry {
 };
 
 // The date in the device zone, so answers show which zone the request installed.
-nlohmann::json toJSON(const CountEntry& entry) {
+nlohmann::ordered_json toJSON(const CountEntry& entry) {
     return {{"date", foundation::formatISO8601(entry.date, foundation::TimeZone::current())},
             {"serial", entry.serial}};
 }

@@ -38,7 +38,7 @@ struct NoteEntry {
     friend bool operator==(const NoteEntry&, const NoteEntry&) = default;
 };
 
-inline nlohmann::json toJSON(const NoteEntry& entry) {
+inline nlohmann::ordered_json toJSON(const NoteEntry& entry) {
     return {{"date", entry.date.timeIntervalSince1970}, {"text", entry.text}, {"family", entry.family}};
 }
 

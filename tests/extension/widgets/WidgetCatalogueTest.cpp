@@ -126,7 +126,7 @@ TEST_F(WidgetCatalogueTest, EntriesSerialiseWithTheirFieldNames) {
     wotd.streakGrid = {WeekDayStreak{"S", "20240303", std::nullopt},
                        WeekDayStreak{"M", "20240304", StreakModel{"20240304", true, false}}};
     wotd.cardFeedUrl = {"widget:///card1"};
-    EXPECT_EQ(toJSON(wotd), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(wotd), nlohmann::ordered_json::parse(R"({
         "date": "2024-03-06T14:37:12+05:30",
         "configuration": {},
         "words": [{"lemma": "halcyon", "meaning": "calm", "imagePath": "images/1/widget", "date": "20240306",
@@ -141,10 +141,10 @@ TEST_F(WidgetCatalogueTest, EntriesSerialiseWithTheirFieldNames) {
         "cardFeedUrl": ["widget:///card1"]
     })"));
     wotd.hint.restorable.reset();
-    EXPECT_EQ(toJSON(wotd).at("hint"), nlohmann::json::parse(R"({"current": "third"})"));
+    EXPECT_EQ(toJSON(wotd).at("hint"), nlohmann::ordered_json::parse(R"({"current": "third"})"));
 
     const ClassicEntry classic{date, {}, fallbackWordPayload()};
-    EXPECT_EQ(toJSON(classic), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(classic), nlohmann::ordered_json::parse(R"({
         "date": "2024-03-06T14:37:12+05:30",
         "configuration": {},
         "word": {"lemma": "Word of the day", "illustrationUrl": "", "partOfSpeech": "n.",
@@ -159,7 +159,7 @@ TEST_F(WidgetCatalogueTest, EntriesSerialiseWithTheirFieldNames) {
                                  "Discovered",
                                  "Nothing here yet",
                                  "Start discovering new words"};
-    EXPECT_EQ(toJSON(discover), nlohmann::json::parse(R"({
+    EXPECT_EQ(toJSON(discover), nlohmann::ordered_json::parse(R"({
         "date": "2024-03-06T14:37:12+05:30",
         "configuration": {},
         "words": [{"id": "0F8FAD5B-D9CB-469F-A165-70867728950E", "lemma": "deft", "meaning": "skilful",
