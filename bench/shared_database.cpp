@@ -16,11 +16,13 @@
 
 #include "PlainSqlite.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/DiscoveryWordObject.h"
+#include "ReriDaRerOzuZuzeziRorovodez/storage/QuizType.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/SharedDatabaseManager.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/StreakObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordObject.h"
 #include "ReriDaRerOzuZuzeziRorovodez/storage/WordOfTheDay.h"
 #include "platform/foundation/AppGroups.h"
+#include "platform/foundation/Clock.h"
 #include "tests/extension/storage/SharedSchemaHistory.h"
 #include "tests/support/TemporaryWorld.h"
 
@@ -136,11 +138,11 @@ BENCHMARK(BM_MigrateVersion11File100k)->Unit(benchmark::kMillisecond)->Iteration
 // transaction, build every table of the current layout beside the old one, fill it with one
 // INSERT ... SELECT that applies the migration steps to the rows (renamed and converted columns, the
 // numbering of collections, the quiz ids, the dedupe of discovered words, dictionary words and definitions
-// keeping the first stored row), drop the old tables, rename the new ones, create the indexes (the unique
-// ones check the primary keys) and set the version. The steps on classes this file holds no object of
-// change nothing and are left out. The target layout and the initial values of new columns are read from a
-// file the object store migrated (outside the timing); the result is checked equal, table by table and row
-// by row, to the object store's.
+// keeping the first stored row, and the value every step from version 11 on gives a new column, for every
+// class the file has a table of, holding objects or not), drop the old tables, rename the new ones, create
+// the indexes (the unique ones check the primary keys) and set the version. The target layout and the
+// initial values of columns no step names are read from a file the object store migrated (outside the
+// timing); the result is checked equal, table by table and row by row, to the object store's.
 
 class Sqlite {
   public:
@@ -200,15 +202,33 @@ std::vector<std::string> planPlainMigration(const fs::path& old, const fs::path&
         sourceTables.insert(row[0]);
 
     // Per table and column, the expression that fills it, where the steps change a value; and the rows kept.
+    const std::string sessionId = "'" + SharedDatabaseManager::processSessionId().uuidString() + "'";
+    const std::string now = std::to_string(foundation::Clock::now().timeIntervalSince1970);
     const std::map<std::string, std::map<std::string, std::string>> converted = {
+        {"CrosswordWordObject", {{"wordRevealed", "0"}}},
+        {"AnalyticEvent", {{"sessionId", sessionId}, {"tag", "0"}}},
+        {"IdentityUser",
+         {{"avatarPath", "NULL"},
+          {"vereficationProfileDate", "NULL"},
+          {"updateProfileDate", now},
+          {"isSynced", "0"},
+          {"pushToken", "NULL"},
+          {"tokenBeenRegistred", "0"}}},
+        {"ActionExpObject", {{"boostMultiplier", "0.0"}}},
+        {"StreakObject", {{"isRestored", "0"}, {"isSynced", "0"}}},
+        {"QuizQuestionObject", {{"intId", "NULL"}, {"isSynced", "0"}, {"definition", "NULL"}}},
         {"WordOfTheDay",
          {{"isAvailable", "\"checked\""},
           {"isOpened", "\"isOppened\""},
-          {"openedShortDate", "\"oppendShortDate\""}}},
+          {"openedShortDate", "\"oppendShortDate\""},
+          {"wotDId", "0"},
+          {"definitionId", "0"}}},
         {"QuizObject",
          {{"id",
            "CASE WHEN typeof(\"id\") = 'integer' THEN \"id\" || '_' || "
-           "CASE WHEN typeof(\"shortDate\") = 'text' THEN \"shortDate\" ELSE '' END ELSE \"id\" END"}}},
+           "CASE WHEN typeof(\"shortDate\") = 'text' THEN \"shortDate\" ELSE '' END ELSE \"id\" END"},
+          {"type", std::to_string(wotd::rawValue(wotd::QuizType::minute))},
+          {"isStarted", "0"}}},
         {"CollectionObject",
          {{"index", "row_number() OVER (ORDER BY \"_key\") - 1"},
           {"sortBy",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/ConfigurationIntent.h"
+#include "ReriDaRerOzuZuzeziRorovodez/widgets/ReadScopedProvider.h"
 #include "platform/widgethost/AnyWidget.h"
 #include "platform/widgethost/IntentConfiguration.h"
 #include "platform/widgethost/LocalizedStringKey.h"
@@ -22,12 +23,14 @@ struct WidgetGalleryInfo {
 
 // An intent configuration with ConfigurationIntent and the content step, then, in this order: content
 // margins switched off (OS 17.0 or later only), the gallery name, the gallery description and the families.
+// Each request to the provider reads the shared database in one read transaction (ReadScopedProvider).
 template <widgethost::TimelineProvider Provider, widgethost::WidgetContent<typename Provider::Entry> Content>
 widgethost::AnyWidget declareWidget(std::string kind, Provider provider, Content content,
                                     WidgetGalleryInfo gallery) {
     widgethost::IntentConfiguration configuration(std::move(kind),
                                                   widgethost::intentType<ConfigurationIntent>,
-                                                  std::move(provider), std::move(content));
+                                                  ReadScopedProvider<Provider>{std::move(provider)},
+                                                  std::move(content));
     if (widgethost::OSVersion::current().isAtLeast(17, 0))
         configuration = std::move(configuration).contentMarginsDisabled();
     return std::move(configuration)

@@ -158,6 +158,233 @@ DynamicObject Migration::createObject(std::string_view className,
     return object;
 }
 
+namespace {
+
+// The old and new form of a class, or nullptrs when either schema lacks it.
+struct ClassForms {
+    const ObjectSchema* old = nullptr;
+    const ObjectSchema* fresh = nullptr;
+};
+
+ClassForms formsOf(const Migration::Impl& impl, std::string_view className) {
+    auto old = impl.oldClasses.find(className);
+    auto fresh = impl.newClasses.find(className);
+    if (old == impl.oldClasses.end() || fresh == impl.newClasses.end()) return {};
+    return {old->second.get(), fresh->second.get()};
+}
+
+const Property& newProperty(const Migration::Impl& impl, const ObjectSchema& c, std::string_view name,
+                            std::string_view step) {
+    const Property* p = c.property(name);
+    if (!p || !p->isPersisted())
+        throw Error(std::string(step) + ": the new " + c.className + " has no property " + std::string(name),
+                    impl.file());
+    return *p;
+}
+
+detail::SqlValue sqlFor(const Migration::Impl& impl, const Value& v, const Property& p, const std::string& cls) {
+    try {
+        return detail::toSql(v, p, cls);
+    } catch (const Error& e) {
+        throw Error(e.what(), impl.file());
+    }
+}
+
+// Rows of the new form that belong to objects of the old file.
+std::string ofOldObjects(const std::string& className) {
+    return "\"_key\" IN (SELECT \"_key\" FROM " + quoteIdentifier(className) + ")";
+}
+
+// Whether a value as DynamicObject::get gives it has the kind of the property (see copyFitting).
+bool fitsKind(const Value& v, const Property& p) {
+    switch (p.type) {
+        case PropertyType::Int:
+        case PropertyType::Int16:
+            return v.get<std::int64_t>() != nullptr;
+        case PropertyType::Bool:
+            return v.get<bool>() != nullptr;
+        case PropertyType::Double:
+        case PropertyType::Float:
+            return v.get<double>() != nullptr;
+        case PropertyType::String:
+            return v.get<std::string>() != nullptr;
+        case PropertyType::Data:
+            return v.get<foundation::Data>() != nullptr;
+        case PropertyType::Date:
+            return v.get<foundation::Date>() != nullptr;
+        case PropertyType::UUID:
+            return v.get<foundation::UUID>() != nullptr;
+        case PropertyType::Object:
+            return v.get<ObjectKey>() != nullptr;
+        case PropertyType::LinkingObjects:
+            return false;
+    }
+    return false;
+}
+
+// The kind that DynamicObject::get gives a stored value of a column of type `old`, as SQL over `v`;
+// nullopt where SQL cannot tell (text in a UUID column is a UUID only when it parses).
+std::optional<std::string> kindSql(PropertyType old, const std::string& v) {
+    if (old == PropertyType::UUID) return std::nullopt;
+    std::string integer = "'int'";
+    if (old == PropertyType::Bool) integer = "CASE WHEN " + v + " IN (0, 1) THEN 'bool' ELSE 'int' END";
+    if (old == PropertyType::Double || old == PropertyType::Float) integer = "'double'";
+    if (old == PropertyType::Date) integer = "'date'";
+    if (old == PropertyType::Object) integer = "'key'";
+    const std::string real = old == PropertyType::Date ? "'date'" : "'double'";
+    return "CASE typeof(" + v + ") WHEN 'integer' THEN " + integer + " WHEN 'real' THEN " + real +
+           " WHEN 'text' THEN 'string' WHEN 'blob' THEN 'data' END";
+}
+
+// The kind a property takes and the SQL that stores such a value in it; nullopt where storing needs more
+// than SQL can do (range checks, float rounding, canonical UUID text).
+std::optional<std::pair<std::string, std::string>> storedAs(PropertyType type, const std::string& v) {
+    switch (type) {
+        case PropertyType::Int:
+            return std::pair{std::string("'int'"), v};
+        case PropertyType::Bool:
+            return std::pair{std::string("'bool'"), v};
+        case PropertyType::Double:
+            return std::pair{std::string("'double'"), "CAST(" + v + " AS REAL)"};
+        case PropertyType::Date:
+            return std::pair{std::string("'date'"), "CAST(" + v + " AS REAL)"};
+        case PropertyType::String:
+            return std::pair{std::string("'string'"), v};
+        case PropertyType::Data:
+            return std::pair{std::string("'data'"), v};
+        case PropertyType::Object:
+            return std::pair{std::string("'key'"), v};
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void Migration::setAll(std::string_view className, std::string_view property, const Value& value) {
+    const ClassForms forms = formsOf(impl_, className);
+    if (!forms.fresh) return;
+    const std::string cls(className);
+    const Property& p = newProperty(impl_, *forms.fresh, property, "setAll");
+    const std::string stage = impl_.staged(cls);
+    if (!p.isList) {
+        const std::string column = quoteIdentifier(p.name);
+        run(impl_.connection,
+            "UPDATE " + stage + " SET " + column + " = ?1 WHERE " + ofOldObjects(cls) + " AND " + column +
+                " IS NOT ?1",
+            {sqlFor(impl_, value, p, cls)});
+        return;
+    }
+    const ValueList* elements = value.get<ValueList>();
+    if (!elements && !value.isNull())
+        throw Error("setAll: a " + std::string(value.kindName()) + " value does not fit the list " + cls + "." +
+                        p.name,
+                    impl_.file());
+    const std::string list = impl_.staged(detail::listTableName(cls, p.name));
+    run(impl_.connection, "DELETE FROM " + list + " WHERE \"owner\" IN (SELECT \"_key\" FROM " +
+                              quoteIdentifier(cls) + ")");
+    std::int64_t position = 0;
+    for (const Value& e : elements ? *elements : ValueList{}) {
+        run(impl_.connection,
+            "INSERT INTO " + list + " (\"owner\", \"position\", " + quoteIdentifier(detail::listElementColumn(p)) +
+                ") SELECT \"_key\", ?, ? FROM " + stage + " WHERE " + ofOldObjects(cls),
+            {position++, sqlFor(impl_, e, p, cls)});
+    }
+}
+
+void Migration::copyFitting(std::string_view className, std::string_view oldName, std::string_view newName) {
+    const ClassForms forms = formsOf(impl_, className);
+    if (!forms.fresh) return;
+    const std::string cls(className);
+    const Property& to = newProperty(impl_, *forms.fresh, newName, "copyFitting");
+    if (to.isList) throw Error("copyFitting: " + cls + "." + to.name + " is a list", impl_.file());
+    const Property* from = forms.old->property(oldName);
+    if (!from || !from->isPersisted() || from->isList) return;
+    const std::string v = "o." + quoteIdentifier(from->name);
+    const auto kind = kindSql(from->type, v);
+    const auto stored = storedAs(to.type, v);
+    if (!kind || !stored) {
+        convertEach(className, {std::string(oldName)}, newName, [&](const std::vector<Value>& old) {
+            return !old[0].isNull() && fitsKind(old[0], to) ? std::optional<Value>(old[0]) : std::nullopt;
+        });
+        return;
+    }
+    const std::string stage = impl_.staged(cls);
+    run(impl_.connection, "UPDATE " + stage + " SET " + quoteIdentifier(to.name) + " = " + stored->second +
+                              " FROM " + quoteIdentifier(cls) + " AS o WHERE o.\"_key\" = " + stage +
+                              ".\"_key\" AND " + *kind + " = " + stored->first);
+}
+
+void Migration::numberInStoredOrder(std::string_view className, std::string_view property) {
+    const ClassForms forms = formsOf(impl_, className);
+    if (!forms.fresh) return;
+    const std::string cls(className);
+    const Property& p = newProperty(impl_, *forms.fresh, property, "numberInStoredOrder");
+    if (p.isList || (p.type != PropertyType::Int && p.type != PropertyType::Int16))
+        throw Error("numberInStoredOrder: " + cls + "." + p.name + " is not an integer", impl_.file());
+    const std::string stage = impl_.staged(cls);
+    run(impl_.connection, "UPDATE " + stage + " SET " + quoteIdentifier(p.name) +
+                              " = numbered.n FROM (SELECT \"_key\", row_number() OVER (ORDER BY \"_key\") - 1 AS n FROM " +
+                              stage + " WHERE " + ofOldObjects(cls) + ") AS numbered WHERE numbered.\"_key\" = " +
+                              stage + ".\"_key\"");
+}
+
+void Migration::deleteTextDuplicates(std::string_view className, std::string_view oldName) {
+    const ClassForms forms = formsOf(impl_, className);
+    if (!forms.fresh) return;
+    const Property* key = forms.old->property(oldName);
+    if (!key || !key->isPersisted() || key->isList) return;
+    const std::string cls(className);
+    const std::string stage = impl_.staged(cls);
+    const std::string column = "o." + quoteIdentifier(key->name);
+    run(impl_.connection,
+        "DELETE FROM " + stage + " WHERE \"_key\" IN (SELECT \"_key\" FROM (SELECT o.\"_key\", row_number() OVER "
+        "(PARTITION BY " + column + " ORDER BY o.\"_key\") AS n FROM " + quoteIdentifier(cls) + " AS o WHERE typeof(" +
+            column + ") = 'text' AND o.\"_key\" IN (SELECT \"_key\" FROM " + stage + ")) WHERE n > 1)");
+}
+
+void Migration::convertEach(std::string_view className, const std::vector<std::string>& oldProperties,
+                            std::string_view property,
+                            const std::function<std::optional<Value>(const std::vector<Value>& old)>& convert) {
+    const ClassForms forms = formsOf(impl_, className);
+    if (!forms.fresh) return;
+    const std::string cls(className);
+    const Property& to = newProperty(impl_, *forms.fresh, property, "convertEach");
+    if (to.isList) throw Error("convertEach: " + cls + "." + to.name + " is a list", impl_.file());
+    std::vector<const Property*> inputs;
+    std::string columns = "\"_key\"";
+    for (const auto& name : oldProperties) {
+        const Property* p = forms.old->property(name);
+        if (p && (!p->isPersisted() || p->isList)) p = nullptr;
+        inputs.push_back(p);
+        columns += ", " + (p ? quoteIdentifier(p->name) : std::string("NULL"));
+    }
+    const std::string stage = impl_.staged(cls);
+    std::vector<std::pair<std::int64_t, detail::SqlValue>> changes;
+    {
+        detail::Statement s(impl_.connection.get(),
+                            "SELECT " + columns + " FROM " + quoteIdentifier(cls) + " WHERE \"_key\" IN (SELECT \"_key\" FROM " +
+                                stage + ") ORDER BY \"_key\"",
+                            impl_.file(), false);
+        std::vector<Value> old(inputs.size());
+        while (s.step()) {
+            for (std::size_t i = 0; i < inputs.size(); ++i)
+                old[i] = inputs[i] ? detail::fromColumn(s, static_cast<int>(i) + 1, inputs[i]->type) : Value();
+            if (auto value = convert(old)) changes.emplace_back(s.columnInt(0), sqlFor(impl_, *value, to, cls));
+        }
+    }
+    detail::Statement update(impl_.connection.get(),
+                             "UPDATE " + stage + " SET " + quoteIdentifier(to.name) + " = ? WHERE \"_key\" = ?",
+                             impl_.file(), false);
+    for (const auto& [key, value] : changes) {
+        update.bind(1, value);
+        update.bind(2, key);
+        while (update.step()) {
+        }
+        update.reset();
+    }
+}
+
 namespace detail {
 
 namespace {
@@ -242,13 +469,20 @@ void checkPrimaryKeyUnique(Connection& c, const ObjectSchema& fresh) {
     }
 }
 
+// The final tables, filled from the staged ones; indexes are built once they are filled. The primary key's
+// UNIQUE constraint checks the keys as the rows go in (checkPrimaryKeyUnique then names the duplicate).
 void installClass(Connection& c, const ObjectSchema& fresh) {
-    for (const auto& sql : createStatements(fresh)) c.exec(sql);
+    for (const auto& sql : createTableStatements(fresh)) c.exec(sql);
     std::string columns = "\"_key\"";
     for (const auto& p : fresh.properties)
         if (p.isPersisted() && !p.isList) columns += ", " + quoteIdentifier(p.name);
-    run(c, "INSERT INTO " + quoteIdentifier(fresh.className) + " (" + columns + ") SELECT " + columns +
-               " FROM " + staged(fresh.className));
+    try {
+        run(c, "INSERT INTO " + quoteIdentifier(fresh.className) + " (" + columns + ") SELECT " + columns +
+                   " FROM " + staged(fresh.className));
+    } catch (const Error& e) {
+        if (e.sqliteCode == SQLITE_CONSTRAINT_UNIQUE) checkPrimaryKeyUnique(c, fresh);
+        throw;
+    }
     for (const auto& p : fresh.properties) {
         if (!p.isPersisted() || !p.isList) continue;
         const std::string element = quoteIdentifier(listElementColumn(p));
@@ -261,6 +495,7 @@ void installClass(Connection& c, const ObjectSchema& fresh) {
         c.exec("DROP TABLE " + staged(list));
     }
     c.exec("DROP TABLE " + staged(fresh.className));
+    for (const auto& sql : createIndexStatements(fresh)) c.exec(sql);
 }
 
 }  // namespace
@@ -282,7 +517,6 @@ void runMigration(const std::shared_ptr<Session>& session, const Schema& stored,
     }
 
     for (const auto& fresh : target.classes) dropDanglingReferences(c, fresh);
-    for (const auto& fresh : target.classes) checkPrimaryKeyUnique(c, fresh);
     for (const auto& old : stored.classes) {
         for (const auto& p : old.properties)
             if (p.isList) c.exec("DROP TABLE " + quoteIdentifier(listTableName(old.className, p.name)));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,35 @@ class Migration {
     // A new object of a class of the new schema, with the given values and initial values elsewhere.
     DynamicObject createObject(std::string_view className,
                                const std::vector<std::pair<std::string, Value>>& values = {});
+
+    // Steps on every object at once: one SQL statement (or one read and one prepared write) instead of a
+    // visit per object. Each changes the new form of the objects the old file holds of the class and the
+    // migration has not deleted; when the old or the new form lacks the class there is nothing to change.
+    // Each throws Error for a property the new form lacks or a value that does not fit it.
+
+    // Gives `property` this value (a ValueList for a list).
+    void setAll(std::string_view className, std::string_view property, const Value& value);
+
+    // Copies the old value of `oldName` into `newName` where it fits the new property as it stands: its
+    // kind as DynamicObject::get reads it is the new property's kind (an integer for a 64- or 16-bit
+    // integer, a double for a double or float, ...), and it is not null. Other objects keep their new
+    // value; so do all when the old form lacks `oldName`. Not for lists.
+    void copyFitting(std::string_view className, std::string_view oldName, std::string_view newName);
+
+    // Numbers the objects 0, 1, 2, ... in stored order into the integer `property`.
+    void numberInStoredOrder(std::string_view className, std::string_view property);
+
+    // Deletes every object whose old value of `oldName` is text equal to that of an object before it in
+    // stored order (the first of each text is kept). Objects whose old value is missing or not text stay.
+    void deleteTextDuplicates(std::string_view className, std::string_view oldName);
+
+    // Sets `property` of every object from its old values: `convert` gets the old values of
+    // `oldProperties` in that order (as DynamicObject::get reads them; null for one the old form lacks)
+    // and returns the new value, or nullopt to leave the object as it is. The old values are read with one
+    // query and the new ones written through one prepared statement. Not for lists.
+    void convertEach(std::string_view className, const std::vector<std::string>& oldProperties,
+                     std::string_view property,
+                     const std::function<std::optional<Value>(const std::vector<Value>& old)>& convert);
 
   private:
     Impl& impl_;

@@ -17,6 +17,7 @@
 #include "platform/objectstore/Error.h"
 #include "platform/objectstore/KeptConnections.h"
 #include "platform/objectstore/Migrator.h"
+#include "platform/objectstore/ReadScope.h"
 #include "platform/objectstore/Session.h"
 #include "platform/objectstore/SessionImpl.h"
 #include "platform/objectstore/TableLayout.h"
@@ -445,6 +446,10 @@ void checkFileKind(const fs::path& file) {
     if (!S_ISREG(st.st_mode)) throw Error("not a regular file; it was left untouched", file);
 }
 
+// Opens, creates, verifies or migrates a database file.
+std::shared_ptr<Session> openFile(const Configuration& config, const std::shared_ptr<const CompiledSchema>& compiled,
+                                  const std::string& print);
+
 }  // namespace
 
 std::shared_ptr<Session> Session::open(const Configuration& config) {
@@ -478,6 +483,20 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
     }
     if (file.empty()) throw Error("no database file given");
 
+    // Inside a read scope, later opens of the file share the first one's session and read transaction.
+    const std::string scopeKey = file.string() + '\n' + print + '\n' + std::to_string(config.schemaVersion) +
+                                 (config.readOnly ? "\nread-only" : "");
+    if (auto session = sessionInReadScope(scopeKey)) return session;
+    auto session = openFile(config, compiled, print);
+    joinReadScope(scopeKey, session);
+    return session;
+}
+
+namespace {
+
+std::shared_ptr<Session> openFile(const Configuration& config, const std::shared_ptr<const CompiledSchema>& compiled,
+                                  const std::string& print) {
+    const fs::path& file = config.fileURL;
     checkFileKind(file);
     // A file this process may not write is read as it stands, without creating or migrating anything.
     const foundation::SQLiteAccess fileAccess = foundation::sqliteAccess(file);
@@ -560,5 +579,7 @@ std::shared_ptr<Session> Session::open(const Configuration& config) {
         }
     }
 }
+
+}  // namespace
 
 }  // namespace objectstore::detail

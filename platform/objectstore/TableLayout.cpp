@@ -106,7 +106,7 @@ std::string columnDefinition(const ObjectSchema& c, const Property& p) {
 
 }  // namespace
 
-std::vector<std::string> createStatements(const ObjectSchema& c) {
+std::vector<std::string> createTableStatements(const ObjectSchema& c) {
     std::vector<std::string> out;
     const std::string table = quoteIdentifier(c.className);
     std::string sql = "CREATE TABLE " + table + " (\"_key\" INTEGER PRIMARY KEY";
@@ -115,12 +115,6 @@ std::vector<std::string> createStatements(const ObjectSchema& c) {
         sql += ", " + columnDefinition(c, p);
     }
     out.push_back(sql + ")");
-    for (const auto& p : c.properties) {
-        if (!p.isPersisted() || p.isList || p.isPrimaryKey) continue;
-        if (p.isIndexed || p.type == PropertyType::Object)
-            out.push_back("CREATE INDEX " + indexName(c.className, p.name, "index") + " ON " + table + "(" +
-                          quoteIdentifier(p.name) + ")");
-    }
     for (const auto& p : c.properties) {
         if (!p.isPersisted() || !p.isList) continue;
         const std::string list = quoteIdentifier(listTableName(c.className, p.name));
@@ -134,10 +128,30 @@ std::vector<std::string> createStatements(const ObjectSchema& c) {
         out.push_back("CREATE TABLE " + list + " (\"owner\" INTEGER NOT NULL REFERENCES " + table +
                       "(\"_key\") ON DELETE CASCADE, \"position\" INTEGER NOT NULL, " + element +
                       ", PRIMARY KEY (\"owner\", \"position\"))");
-        if (p.type == PropertyType::Object)
-            out.push_back("CREATE INDEX " + indexName(c.className, p.name, "target") + " ON " + list +
-                          "(\"target\")");
     }
+    return out;
+}
+
+std::vector<std::string> createIndexStatements(const ObjectSchema& c) {
+    std::vector<std::string> out;
+    const std::string table = quoteIdentifier(c.className);
+    for (const auto& p : c.properties) {
+        if (!p.isPersisted() || p.isList || p.isPrimaryKey) continue;
+        if (p.isIndexed || p.type == PropertyType::Object)
+            out.push_back("CREATE INDEX " + indexName(c.className, p.name, "index") + " ON " + table + "(" +
+                          quoteIdentifier(p.name) + ")");
+    }
+    for (const auto& p : c.properties) {
+        if (!p.isPersisted() || !p.isList || p.type != PropertyType::Object) continue;
+        out.push_back("CREATE INDEX " + indexName(c.className, p.name, "target") + " ON " +
+                      quoteIdentifier(listTableName(c.className, p.name)) + "(\"target\")");
+    }
+    return out;
+}
+
+std::vector<std::string> createStatements(const ObjectSchema& c) {
+    std::vector<std::string> out = createTableStatements(c);
+    for (auto& sql : createIndexStatements(c)) out.push_back(std::move(sql));
     return out;
 }
 

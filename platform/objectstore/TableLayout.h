@@ -26,8 +26,11 @@ std::string listTableName(std::string_view className, std::string_view property)
 std::string_view listElementColumn(const Property&);
 
 // CREATE TABLE / CREATE INDEX statements of a class in its final form: the class table, one table per
-// list property, and the indexes.
+// list property, then the indexes.
 std::vector<std::string> createStatements(const ObjectSchema&);
+// The same in two parts, so that a table can be filled before its indexes are built.
+std::vector<std::string> createTableStatements(const ObjectSchema&);
+std::vector<std::string> createIndexStatements(const ObjectSchema&);
 // The same tables named prefix + name, with the same columns and no constraints (a migration's work area).
 std::vector<std::string> createStagingStatements(const ObjectSchema&, std::string_view prefix);
 

@@ -291,6 +291,113 @@ TEST_F(MigrationTest, DeletedObjectsLeaveListsAndLinksAndPositionsStayDense) {
     EXPECT_EQ(raw.one("SELECT group_concat(DISTINCT position) FROM \"Item.parts\""), "0");
 }
 
+// Every table of the file, row by row with SQL's own quoting (so 1, 1.0, '1' and X'31' differ).
+std::vector<std::string> contents(const std::filesystem::path& f) {
+    RawDb raw(f);
+    std::vector<std::string> out;
+    for (const std::string& table :
+         raw.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")) {
+        std::string select;
+        for (const std::string& column : raw.rows("SELECT name FROM pragma_table_info('" + table + "')"))
+            select += (select.empty() ? "" : " || '|' || ") + std::string("quote(\"") + column + "\")";
+        out.push_back("table " + table);
+        for (std::string& row : raw.rows("SELECT " + select + " FROM \"" + table + "\" ORDER BY 1"))
+            out.push_back(std::move(row));
+    }
+    return out;
+}
+
+TEST_F(MigrationTest, EachStepOnAllObjectsAtOnceEndsAsTheVisitToEveryObjectDoes) {
+    using Block = std::function<void(Migration&)>;
+    // Each step changes only what the old file held and the migration kept: the created item must not
+    // change, the deleted duplicate must not come back. Old values of the wrong kind are left alone.
+    const auto visit = [](Migration& m, const std::function<void(const DynamicObject&, DynamicObject&)>& f) {
+        m.enumerateObjects("Item", [&](const DynamicObject* old, DynamicObject* now) {
+            if (now) f(*old, *now);
+        });
+    };
+    const auto copyWhereString = [](std::string from, std::string to) {
+        return [from, to](const DynamicObject& old, DynamicObject& now) {
+            const Value v = old.get(from);
+            if (v.get<std::string>()) now.set(to, v);
+        };
+    };
+    const auto kindText = [](const std::vector<Value>& old) -> std::optional<Value> {
+        const auto* kind = old[0].get<std::int64_t>();
+        if (!kind || *kind == 9) return std::nullopt;
+        return Value("k" + std::to_string(*kind) + (old[1].get<std::string>() ? "+tag" : ""));
+    };
+    struct Case {
+        const char* what;
+        Block allAtOnce;
+        Block eachObject;
+    };
+    const Case cases[] = {
+        {"a value for everything", [](Migration& m) { m.setAll("Item", "count", std::int64_t{42}); },
+         [&](Migration& m) {
+             visit(m, [](const DynamicObject&, DynamicObject& now) { now.set("count", std::int64_t{42}); });
+         }},
+        {"no value", [](Migration& m) { m.setAll("Item", "note", Value()); },
+         [&](Migration& m) { visit(m, [](const DynamicObject&, DynamicObject& now) { now.set("note", Value()); }); }},
+        {"a list for everything", [](Migration& m) { m.setAll("Item", "tags", ValueList{"t", "u"}); },
+         [&](Migration& m) {
+             visit(m, [](const DynamicObject&, DynamicObject& now) { now.set("tags", ValueList{"t", "u"}); });
+         }},
+        {"copy text where it is text", [](Migration& m) { m.copyFitting("Item", "oldTag", "note"); },
+         [&](Migration& m) { visit(m, copyWhereString("oldTag", "note")); }},
+        {"copy integers where they are integers", [](Migration& m) { m.copyFitting("Item", "count", "fresh"); },
+         [&](Migration& m) {
+             visit(m, [](const DynamicObject& old, DynamicObject& now) {
+                 const Value v = old.get("count");
+                 if (v.get<std::int64_t>()) now.set("fresh", v);
+             });
+         }},
+        {"copy from a property the old form lacks", [](Migration& m) { m.copyFitting("Item", "missing", "note"); },
+         [](Migration&) {}},
+        {"number in stored order", [](Migration& m) { m.numberInStoredOrder("Item", "fresh"); },
+         [&](Migration& m) {
+             std::int64_t n = 0;
+             visit(m, [&](const DynamicObject&, DynamicObject& now) { now.set("fresh", n++); });
+         }},
+        {"convert each from two old values",
+         [&](Migration& m) { m.convertEach("Item", {"kind", "oldTag"}, "kind", kindText); },
+         [&](Migration& m) {
+             visit(m, [&](const DynamicObject& old, DynamicObject& now) {
+                 if (auto v = kindText({old.get("kind"), old.get("oldTag")})) now.set("kind", *v);
+             });
+         }},
+        {"a class the new form lacks", [](Migration& m) { m.setAll("Gone", "x", std::int64_t{1}); },
+         [](Migration&) {}},
+    };
+    const auto migrate = [&](const Block& dedupeStep, const Block& step) {
+        writeVersion1();
+        // Old values of kinds the schema does not declare, as another program may leave them.
+        RawDb(file()).exec(
+            "INSERT INTO Item (name, count, checked, oldTag, kind) VALUES ('d', 'many', 0, X'35', 11);"
+            "INSERT INTO Item (name, count, checked, oldTag, kind) VALUES (X'45', 2, 1, NULL, 12);");
+        Database::open(version2([&](Migration& m, std::uint64_t) {
+            dedupeStep(m);
+            m.createObject("Item", {{"name", "created"}, {"count", std::int64_t{5}}});
+            step(m);
+        }));
+        std::vector<std::string> out = contents(file());
+        std::filesystem::remove(file());
+        return out;
+    };
+    const Block dedupeAtOnce = [](Migration& m) {
+        m.deleteTextDuplicates("Item", "name");
+        m.copyFitting("Item", "name", "name");
+    };
+    {
+        SCOPED_TRACE("dedupe");
+        EXPECT_EQ(migrate(dedupeAtOnce, [](Migration&) {}), migrate(dedupe, [](Migration&) {}));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(migrate(dedupe, c.allAtOnce), migrate(dedupe, c.eachObject));
+    }
+}
+
 TEST_F(MigrationTest, FailuresLeaveTheFileByteForByteAsItWas) {
     writeVersion1();
     const FileState before = FileState::of(file());
@@ -321,6 +428,12 @@ TEST_F(MigrationTest, FailuresLeaveTheFileByteForByteAsItWas) {
              m.enumerateObjects("Item", [](const DynamicObject*, DynamicObject* now) {
                  if (now) now->set("count", Value());
              });
+         },
+         "count"},
+        {"a value that does not fit, for all objects at once",
+         [](Migration& m, std::uint64_t) {
+             dedupe(m);
+             m.setAll("Item", "count", Value("many"));
          },
          "count"},
         {"rename with a type change",

@@ -5,6 +5,7 @@
 
 #include "platform/objectstore/Database.h"
 #include "platform/objectstore/Error.h"
+#include "platform/objectstore/ReadScope.h"
 #include "tests/objectstore/TestClasses.h"
 #include "tests/objectstore/TestSupport.h"
 
@@ -44,6 +45,29 @@ TEST_F(ReadTransactionTest, ReadsInsideOneBlockSeeOneStateWhileAnotherConnection
     });
     EXPECT_EQ(seen, std::tuple(std::size_t{1}, std::size_t{1}, std::size_t{1}, true));
     EXPECT_EQ(reader.objects<Pet>().count(), 2u);  // the block's end released the snapshot
+}
+
+TEST_F(ReadTransactionTest, OpensInsideAReadScopeReadOneStateUntilTheScopeEnds) {
+    auto writer = Database::open(config());
+    addPet(writer, "before");
+    {
+        objectstore::ReadScope scope;
+        const auto first = Database::open(config());
+        EXPECT_EQ(first.objects<Pet>().count(), 1u);
+        addPet(writer, "during");  // another connection commits between two reads of the scope
+        {
+            objectstore::ReadScope inner;
+            EXPECT_EQ(Database::open(config()).objects<Pet>().count(), 1u);
+        }
+        // The inner scope's end leaves the outer one's transaction open.
+        auto later = Database::open(config());
+        EXPECT_TRUE(later.objects<Pet>().where("name", "during").empty());
+        EXPECT_THROW(addPet(later, "inside"), objectstore::Error);
+    }
+    EXPECT_EQ(Database::open(config()).objects<Pet>().count(), 2u);
+    auto after = Database::open(config());
+    addPet(after, "after");  // no transaction of the scope is left open
+    EXPECT_EQ(writer.objects<Pet>().count(), 3u);
 }
 
 TEST_F(ReadTransactionTest, NoWriteBeginsInsideAndTheBlockEndsTheTransactionWhenItThrows) {
