@@ -21,8 +21,10 @@ Size intrinsicSizeOf(RsvgHandle* handle) {
     return {0, 0};
 }
 
-// The pictures one document keeps: enough for its sizes in one widget and a few more.
-constexpr std::size_t pictureBudget = 4 * 1024 * 1024;
+// The pictures one document keeps, most recent first: a card face at scale 3 is 0.25-0.7 MB, so the
+// sizes of the widget being drawn stay while a process's private memory grows by little (a widget
+// process answers under a memory cap).
+constexpr std::size_t pictureBudget = 1536 * 1024;
 
 }  // namespace
 

@@ -31,7 +31,7 @@ class SvgImage {
     void draw(cairo_t* cr, Rect target) const;
 
     // The same onto a pixel target (an image surface, scaled and moved but not rotated): through a picture
-    // of the document at the target's size in pixels, drawn once and kept (a few megabytes per document)
+    // of the document at the target's size in pixels, drawn once and kept (1.5 MB of pictures per document)
     // for the next draw of that size and sub-pixel position. Placing a picture costs a fraction of drawing
     // the document (a card face at scale 3: gradients, a lattice of 150 shapes) and the same draws recur:
     // every render of a widget in a process, every frame of a run. Where a clip covers a pixel in part,
