@@ -226,7 +226,7 @@ std::string bashCompletion(const CLI::App& app, const std::vector<std::string>& 
     script +=
         "    --containers|--out|--assets) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
         "    -o|--tree|--data-file|--extension) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
-        "    --now|--until|--tz|--locale|--os|--scale|--at|--speed|--memory-cap|--timeout|--string) return ;;\n"
+        "    --now|--until|--tz|--locale|--os|--seed|--scale|--at|--speed|--memory-cap|--timeout|--string) return ;;\n"
         "  esac\n"
         "  local words\n"
         "  case \"$path\" in\n";
@@ -251,7 +251,7 @@ constexpr const char* overview =
 
 // Everything the options write into, read once parsing is over.
 struct Values {
-    std::string containers, now, tz, locale, os, device, assets;
+    std::string containers, now, tz, locale, os, device, assets, seed;
     std::string kind, family, request = "timeline", appearance = "light", output, tree, at;
     double scale = 3;
     std::string out, until, speed = "1", extension;
@@ -290,6 +290,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     CLI::Option* os = global("--os", v.os, "VERSION", "Simulated OS version (17.0)");
     CLI::Option* device = global("--device", v.device, "NAME",
                                  "Device profile whose widget sizes are used (see `widget-host devices`)");
+    CLI::Option* seedOption = global("--seed", v.seed, "N",
+                               "Seed of every random choice (word draws, shuffles, identifiers); with --now "
+                               "and in demo the draws are seeded anyway (default 0), so a command repeats "
+                               "its output byte for byte");
     CLI::Option* assets =
         global("--assets", v.assets, "DIR",
                "Asset folder (colours, images, fonts, strings); default $WOTD_ASSET_DIR, else "
@@ -509,6 +513,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     if (locale->count()) world.locale = v.locale;
     if (os->count()) world.os = v.os;
     if (device->count()) world.device = v.device;
+    if (seedOption->count()) world.seed = v.seed;
     if (assets->count()) line.global.assets = v.assets;
 
     const std::optional<WidgetFamily> family =

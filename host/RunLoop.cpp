@@ -160,6 +160,7 @@ class Loop {
         put("os", options_.os);
         put("containers", options_.containers);
         put("device", options_.device);
+        if (options_.seed) request["seed"] = std::to_string(*options_.seed);
         return request;
     }
 
@@ -482,6 +483,7 @@ int execute(const RunHost& command, CommandContext& context) {
     options.locale = world.locale.identifier();
     options.os = world.os.toString();
     options.device = world.device.name;
+    options.seed = world.seed;
     return runLoop(options, context.out, context.err);
 }
 

@@ -27,6 +27,9 @@ struct RunOptions {
     double scale = 2;
     // Passed to the extension with every request (empty: the extension's own default).
     std::string containers, timeZone, locale, os, device;
+    // The seed of the extension's random draws (derived per request there); nullopt: the extension seeds
+    // with 0, as for any request with a fixed time.
+    std::optional<std::uint64_t> seed;
     ExtensionOptions extension;
     // A failed placement is asked again after this many simulated seconds, doubling up to an hour.
     double retrySeconds = 300;

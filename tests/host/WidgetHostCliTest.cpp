@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -404,6 +405,42 @@ TEST(WidgetHostDemo, AnotherTimeOverTheSameFolderSaysItReusesTheDataUnlessForced
     EXPECT_NE(again.find("--force"), std::string::npos) << again;
     EXPECT_NE(demo("--now 2026-03-05T09:00Z --force").find("seeded the sample data for 20260305"),
               std::string::npos);
+}
+
+TEST(WidgetHostDemo, TwoRunsIntoTwoFoldersAreTheSameFileByFileAndTheSeedChangesTheDraws) {
+    const testsupport::TemporaryDirectory temporary("widget-host-demo-twice");
+    const fs::path& dir = temporary.path();
+    const auto demo = [&](const std::string& folder, const std::string& options) {
+        const std::string command = quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / folder).string()) +
+                                    " " + options + " >/dev/null 2>" + quote((dir / "err").string());
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "err");
+        std::map<std::string, std::string> files;  // relative path → bytes
+        for (const auto& entry : fs::recursive_directory_iterator(dir / folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), dir / folder).string()] = slurp(entry.path());
+        return files;
+    };
+    const auto first = demo("first", "");
+    const auto second = demo("second", "");
+    ASSERT_GT(first.size(), 60u);
+    std::vector<std::string> names, differing;
+    for (const auto& [name, bytes] : first) {
+        names.push_back(name);
+        const auto other = second.find(name);
+        if (other == second.end() || other->second != bytes) differing.push_back(name);
+    }
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(differing.empty()) << differing.front();
+    // Only the database's own files are in the container: no log left open beside them.
+    for (const std::string& name : names) EXPECT_EQ(name.find("-wal"), std::string::npos) << name;
+
+    // Another seed draws other discovered words; the widgets that draw nothing stay as they were.
+    const auto reseeded = demo("reseeded", "--seed 11");
+    EXPECT_NE(reseeded.at("DiscoverWidget-systemLarge-timeline-light.png"),
+              first.at("DiscoverWidget-systemLarge-timeline-light.png"));
+    EXPECT_EQ(reseeded.at("WordOfTheDayWidget-systemLarge-timeline-light.png"),
+              first.at("WordOfTheDayWidget-systemLarge-timeline-light.png"));
 }
 
 }  // namespace
