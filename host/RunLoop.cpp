@@ -441,8 +441,8 @@ class Loop {
     std::uint64_t peakPrivate_ = 0;
 };
 
-// widget-extension next to widget-host; in the build tree, where they sit in different folders, the
-// one this build made.
+}  // namespace
+
 std::filesystem::path defaultExtension() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -453,8 +453,6 @@ std::filesystem::path defaultExtension() {
 #endif
     return beside;
 }
-
-}  // namespace
 
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err) {
     Loop loop(options, err);

@@ -45,6 +45,10 @@ struct RunOptions {
 // request. Returns 0, or 1 when the extension cannot list its widgets.
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err);
 
+// widget-extension next to widget-host; in the build tree, where they sit in different folders, the one
+// this build made.
+std::filesystem::path defaultExtension();
+
 // `run`, in the world the caller installed (its containers, zone, locale, OS version and device go to the
 // extension with every request; --until is read in its zone). Throws UsageError for an --until that is
 // not a time or not later than the start.

@@ -186,10 +186,25 @@ int execute(const RenderWidget& command, CommandContext& context) {
     return 0;
 }
 
+ui::LayoutNode layOutTimeline(const widgethost::AnyWidget& widget, widgethost::WidgetFamily family,
+                              ui::ColorScheme scheme) {
+    return layOut(Placement{.widget = &widget, .family = family, .scheme = scheme}, AssetCheck::none);
+}
+
 int execute(const TapWidget& command, CommandContext& context) {
-    const Placement placement{.widget = &context.widgets.widget(command.kind), .family = command.family};
-    const ui::LayoutNode root = layOut(placement, AssetCheck::none);
+    const ui::LayoutNode root =
+        layOutTimeline(context.widgets.widget(command.kind), command.family, ui::ColorScheme::light);
     context.out << ui::urlAt(root, command.at).value_or("none") << '\n';
+    return 0;
+}
+
+int execute(const InspectWidget& command, CommandContext& context) {
+    const ui::LayoutNode root =
+        layOutTimeline(context.widgets.widget(command.kind), command.family, ui::ColorScheme::light);
+    nlohmann::ordered_json result = {{"kind", command.kind},
+                                     {"family", std::string(widgethost::name(command.family))}};
+    result.update(ui::inspection(root));
+    context.out << result.dump(2) << '\n';
     return 0;
 }
 
