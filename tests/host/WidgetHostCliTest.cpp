@@ -210,6 +210,12 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
         {{"render", "WordOfTheDayWidget", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
         {{"render", "NoSuchWidget", "--family", "systemLarge", "-o", "x.png"}, "NoSuchWidget"},
         {{"tap", "WordOfTheDayWidget", "--family", "systemLarge", "--at", "1,1", "--request", "timeline"}, "--request"},
+        {{"--seed", "-3", "app", "seed"}, "--seed"},
+        {{"--seed", "twelve", "timeline", "DiscoverWidget"}, "--seed"},
+        {{"inspect", "LockscreenWidget", "--family", "systemSmall"}, "does not support systemSmall"},
+        {{"inspect", "DiscoverWidget"}, "--family is required"},
+        {{"serve", "--port", "70000"}, "--port"},
+        {{"serve", "--span", "0"}, "--span"},
     };
     for (const auto& rejection : rejections) {
         std::string what;
@@ -227,6 +233,59 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
     const Outcome widgets = run({"widgets"});
     EXPECT_EQ(widgets.status, 0);
     EXPECT_EQ(widgets.out.front(), '[');
+}
+
+TEST_F(WidgetHostCli, InspectGivesTheTextsLinksAndLabelsOfTheLaidOutWidget) {
+    ASSERT_EQ(run({"--now", "2026-03-02T09:00Z", "app", "seed"}).status, 0);
+    const struct {
+        std::string kind, family;
+        double width, height;
+        std::vector<std::string> texts;  // the first ones, in reading order
+        nlohmann::json widgetURL;
+        std::vector<std::string> links;  // the first ones
+        std::string firstLabel;
+    } cases[] = {
+        {"DiscoverWidget", "systemMedium", 364, 170, {"DISCOVERED", "3", "wistful"}, "widget:///discover-wistful", {},
+         "wistful, adjective: quietly longing for something past"},
+        {"LockscreenWidget", "accessoryRectangular", 172, 76, {"outlandish", "adj. strange and unfamiliar"},
+         "widget:///today_s", {}, "outlandish, adjective: strange and unfamiliar"},
+        {"ClassicWordOfTheDay", "systemMedium", 364, 170, {"outlandish"}, nullptr, {"widget:///today_classic"},
+         "outlandish, adjective: strange and unfamiliar"},
+        {"WordOfTheDayWidget", "systemLarge", 364, 382, {"outlandish", "adj. strange and unfamiliar", "S"}, nullptr,
+         {"widget:///today_l", "widget:///card4"}, "outlandish, adjective: strange and unfamiliar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind + " " + c.family);
+        const Outcome result = run({"--now", "2026-03-02T09:00Z", "inspect", c.kind, "--family", c.family});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto json = nlohmann::json::parse(result.out);
+        EXPECT_EQ(json["kind"], c.kind);
+        EXPECT_EQ(json["family"], c.family);
+        EXPECT_EQ(json["size"], (nlohmann::json{{"width", c.width}, {"height", c.height}}));
+        EXPECT_EQ(json["widgetURL"], c.widgetURL);
+        ASSERT_GE(json["texts"].size(), c.texts.size());
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(json["texts"][i]["text"], c.texts[i]);
+            // Every text lies within the widget.
+            const auto& frame = json["texts"][i]["frame"];
+            EXPECT_LE(frame["x"].get<double>() + frame["width"].get<double>(), c.width + 0.001);
+            EXPECT_LE(frame["y"].get<double>() + frame["height"].get<double>(), c.height + 0.001);
+        }
+        ASSERT_GE(json["links"].size(), c.links.size());
+        for (std::size_t i = 0; i < c.links.size(); ++i) {
+            EXPECT_EQ(json["links"][i]["url"], c.links[i]);
+            // A tap in the middle of the link opens it, as `tap` reads the same tree.
+            const auto& frame = json["links"][i]["frame"];
+            if (i == 0) {
+                const std::string at = std::to_string(frame["x"].get<double>() + frame["width"].get<double>() / 2) +
+                                       "," + std::to_string(frame["y"].get<double>() + frame["height"].get<double>() / 2);
+                EXPECT_EQ(run({"--now", "2026-03-02T09:00Z", "tap", c.kind, "--family", c.family, "--at", at}).out,
+                          c.links[i] + "\n");
+            }
+        }
+        ASSERT_FALSE(json["labels"].empty());
+        EXPECT_EQ(json["labels"][0], c.firstLabel);
+    }
 }
 
 TEST_F(WidgetHostCli, OptionsTakeTheirValueEitherWayAndErrorsListTheValidChoices) {
