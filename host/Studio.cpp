@@ -121,13 +121,22 @@ class Studio {
 
     void route(httplib::Server& server) {
         const std::filesystem::path page = assets_ / "studio";
-        server.Get("/", [page](const httplib::Request&, httplib::Response& res) {
-            res.set_content(readFile(page / "index.html"), "text/html; charset=utf-8");
+        // The page's files, read on every request so that an edit shows on the next load.
+        const auto file = [page](httplib::Response& res, const std::string& name, const char* type) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(page / name, ec)) {
+                res.status = 404;
+                res.set_content("not installed: " + (page / name).string() + "\n", "text/plain");
+                return;
+            }
+            res.set_content(readFile(page / name), type);
+        };
+        server.Get("/", [file](const httplib::Request&, httplib::Response& res) {
+            file(res, "index.html", "text/html; charset=utf-8");
         });
-        server.Get(R"(/(studio\.(js|css)))", [page](const httplib::Request& req, httplib::Response& res) {
+        server.Get(R"(/(studio\.(js|css)))", [file](const httplib::Request& req, httplib::Response& res) {
             const std::string name = req.matches[1];
-            res.set_content(readFile(page / name),
-                            name.ends_with(".js") ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8");
+            file(res, name, name.ends_with(".js") ? "text/javascript; charset=utf-8" : "text/css; charset=utf-8");
         });
         server.Get("/api/setup", [this](const httplib::Request&, httplib::Response& res) { reply(res, setup()); });
         server.Get("/api/tile", [this](const httplib::Request& req, httplib::Response& res) {
