@@ -44,6 +44,20 @@ struct TapWidget {
     widgethost::WidgetFamily family = widgethost::WidgetFamily::systemSmall;
     ui::Point at;
 };
+// `inspect KIND --family F`.
+struct InspectWidget {
+    std::string kind;
+    widgethost::WidgetFamily family = widgethost::WidgetFamily::systemSmall;
+};
+// `serve [--port N] [--host ADDRESS] ...`.
+struct ServeStudio {
+    int port = 8080;  // 0: a free one
+    std::string address = "127.0.0.1";
+    std::optional<std::filesystem::path> extension;
+    double memoryCapMB = 30;
+    double timeoutSeconds = 30;
+    double spanHours = 24;
+};
 // `run --out DIR ...`.
 struct RunHost {
     std::filesystem::path out;
@@ -107,7 +121,8 @@ struct RemoveImage {
 };
 
 using Command =
-    std::variant<ListWidgets, ListDevices, AnswerRequest, RenderWidget, TapWidget, RunHost, RunDemo,
+    std::variant<ListWidgets, ListDevices, AnswerRequest, RenderWidget, TapWidget, InspectWidget, ServeStudio,
+                 RunHost, RunDemo,
                  SeedSample, PutObject, GetObjects, DeleteObject, SetPreference, GetPreference,
                  ListPreferences, DeletePreference, AddImage, ListImages, RemoveImage>;
 

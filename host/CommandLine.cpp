@@ -237,7 +237,7 @@ std::string bashCompletion(const CLI::App& app, const std::vector<std::string>& 
     script +=
         "    --containers|--out|--assets) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
         "    -o|--tree|--data-file|--extension) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
-        "    --now|--until|--tz|--locale|--os|--scale|--at|--speed|--memory-cap|--timeout|--string) return ;;\n"
+        "    --now|--until|--tz|--locale|--os|--seed|--scale|--at|--speed|--memory-cap|--timeout|--string|--port|--host|--span) return ;;\n"
         "  esac\n"
         "  local words\n"
         "  case \"$path\" in\n";
@@ -262,11 +262,14 @@ constexpr const char* overview =
 
 // Everything the options write into, read once parsing is over.
 struct Values {
-    std::string containers, now, tz, locale, os, device, assets;
+    std::string containers, now, tz, locale, os, device, assets, seed;
     std::string kind, family, request = "timeline", appearance = "light", output, tree, at;
     double scale = 3;
     std::string out, until, speed = "1", extension;
     double memoryCap = 30, timeout = 30, runScale = 2;
+    int port = 8080;
+    std::string address = "127.0.0.1";
+    double spanHours = 24;
     bool force = false, update = false, raw = false;
     std::string className, json, key, text, dataFile, flag, url, file;
 };
@@ -301,6 +304,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     CLI::Option* os = global("--os", v.os, "VERSION", "Simulated OS version (17.0)");
     CLI::Option* device = global("--device", v.device, "NAME",
                                  "Device profile whose widget sizes are used (see `widget-host devices`)");
+    CLI::Option* seedOption = global("--seed", v.seed, "N",
+                               "Seed of every random choice (word draws, shuffles, identifiers); with --now "
+                               "and in demo the draws are seeded anyway (default 0), so a command repeats "
+                               "its output byte for byte");
     CLI::Option* assets =
         global("--assets", v.assets, "DIR",
                "Asset folder (colours, images, fonts, strings); default $WOTD_ASSET_DIR, else "
@@ -377,6 +384,45 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
             },
             ""));
 
+    CLI::App* inspect = command(app, "inspect",
+                                "The texts, links and accessibility labels of the timeline's first entry as "
+                                "laid out, as JSON");
+    kindOption(inspect);
+    familyOption(inspect, "Widget family")->required();
+    inspect->footer(
+        "A stable subset of render --tree for scripts that check a widget: size, widgetURL, texts (with "
+        "frames, in reading order), links (url and frame) and labels (what a screen reader says).");
+
+    CLI::App* serve = command(app, "serve", "The preview studio: a web page with every widget, live");
+    serve->add_option("--port", v.port, "TCP port (default 8080; 0: a free one)")
+        ->type_name("N")
+        ->check(CLI::Range(0, 65535));
+    serve->add_option("--host", v.address, "Address to listen on (default 127.0.0.1: this machine only)")
+        ->type_name("ADDRESS");
+    serve->add_option("--span", v.spanHours, "Hours the time scrubber covers from the start (default 24)")
+        ->type_name("H")
+        ->check(numberFrom(1, 24 * 31));
+    const auto extensionOptions = [&](CLI::App* sub) {
+        sub->add_option("--extension", v.extension,
+                        "The extension program (default: widget-extension beside "
+                        "widget-host)")
+            ->type_name("PATH");
+        sub->add_option("--memory-cap", v.memoryCap, "Private memory cap of the extension (default 30; 0: none)")
+            ->type_name("MB")
+            ->check(numberFrom(0, 1024 * 1024, AlsoZero::yes));
+        sub->add_option("--timeout", v.timeout,
+                        "Longest request before the extension is killed (default 30; 0: none)")
+            ->type_name("S")
+            ->check(numberFrom(0, 365 * 24 * 3600, AlsoZero::yes));
+    };
+    extensionOptions(serve);
+    serve->footer(
+        "Prints the page's address, then serves until interrupted. The page shows every widget in every "
+        "family in light and dark, a time scrubber from --now (default: this hour), the deep link a click "
+        "opens and the laid-out tree; it updates itself when the shared data, preferences, widget images "
+        "or asset files change. Pictures are drawn by the extension process: one that crashes or passes "
+        "its limits shows as a marked tile and is started again for the next picture.");
+
     CLI::App* run =
         command(app, "run", "The host loop: every widget in every family over the extension process");
     run->add_option("--out", v.out, "Folder for KIND-FAMILY.png and run-report.json")
@@ -394,17 +440,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                            : "expected a positive number or max, got " + input;
             },
             ""));
-    run->add_option("--extension", v.extension,
-                    "The extension program (default: widget-extension beside "
-                    "widget-host)")
-        ->type_name("PATH");
-    run->add_option("--memory-cap", v.memoryCap, "Private memory cap of the extension (default 30; 0: none)")
-        ->type_name("MB")
-        ->check(numberFrom(0, 1024 * 1024, AlsoZero::yes));
-    run->add_option("--timeout", v.timeout,
-                    "Longest request before the extension is killed (default 30; 0: none)")
-        ->type_name("S")
-        ->check(numberFrom(0, 365 * 24 * 3600, AlsoZero::yes));
+    extensionOptions(run);
     run->add_option("--scale", v.runScale, "Pixels per point of the pictures (default 2; 0: none)")
         ->type_name("N")
         ->check(numberFrom(0.5, 8, AlsoZero::yes));
@@ -523,6 +559,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     if (locale->count()) world.locale = v.locale;
     if (os->count()) world.os = v.os;
     if (device->count()) world.device = v.device;
+    if (seedOption->count()) world.seed = v.seed;
     if (assets->count()) line.global.assets = v.assets;
 
     const std::optional<WidgetFamily> family =
@@ -543,6 +580,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     } else if (tap->parsed()) {
         checkFamily(widgets, "tap", v.kind, family);
         line.command = TapWidget{.kind = v.kind, .family = *family, .at = *pointFrom(v.at)};
+    } else if (inspect->parsed()) {
+        checkFamily(widgets, "inspect", v.kind, family);
+        line.command = InspectWidget{.kind = v.kind, .family = *family};
+    } else if (serve->parsed()) {
+        ServeStudio c{.port = v.port, .address = v.address};
+        if (!v.extension.empty()) c.extension = v.extension;
+        c.memoryCapMB = v.memoryCap;
+        c.timeoutSeconds = v.timeout;
+        c.spanHours = v.spanHours;
+        line.command = c;
     } else if (run->parsed()) {
         RunHost c{.out = v.out};
         if (!v.until.empty()) c.until = v.until;

@@ -12,6 +12,7 @@
 #include "host/ObjectCommands.h"
 #include "host/Options.h"
 #include "host/RunLoop.h"
+#include "host/Studio.h"
 #include "host/WidgetCommands.h"
 #include "platform/ui/Assets.h"
 

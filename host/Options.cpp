@@ -39,6 +39,8 @@ widgethost::SimulatedWorld applying(const widgethost::SimulatedWorld& world,
             case Field::device:
                 throw UsageError{"--device: unknown device " + invalid.value + " (devices: " + deviceNames() +
                                  ")"};
+            case Field::seed:
+                throw UsageError{"--seed: not a whole number from 0 to 2^64-1: " + invalid.value};
         }
         throw;
     }
@@ -52,6 +54,7 @@ widgethost::SimulatedWorld worldFor(const GlobalOptions& options, const Command&
         defaults.containers = std::filesystem::absolute(demo->out / "containers");
         defaults.clock = widgethost::SimulatedWorld::fixedAt(*foundation::parseISO8601(demoTime));
         defaults.zone = foundation::TimeZone::gmt();
+        defaults.seed = 0;
     }
     return applying(defaults, options.world);
 }

@@ -160,6 +160,7 @@ class Loop {
         put("os", options_.os);
         put("containers", options_.containers);
         put("device", options_.device);
+        if (options_.seed) request["seed"] = std::to_string(*options_.seed);
         return request;
     }
 
@@ -443,8 +444,8 @@ class Loop {
     std::uint64_t peakPrivate_ = 0;
 };
 
-// widget-extension next to widget-host; in the build tree, where they sit in different folders, the
-// one this build made.
+}  // namespace
+
 std::filesystem::path defaultExtension() {
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -455,8 +456,6 @@ std::filesystem::path defaultExtension() {
 #endif
     return beside;
 }
-
-}  // namespace
 
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err) {
     Loop loop(options, err);
@@ -486,6 +485,7 @@ int execute(const RunHost& command, CommandContext& context) {
     options.locale = world.locale.identifier();
     options.os = world.os.toString();
     options.device = world.device.name;
+    options.seed = world.seed;
     return runLoop(options, context.out, context.err);
 }
 

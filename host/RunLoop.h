@@ -30,6 +30,9 @@ struct RunOptions {
     widgethost::PictureLook look = widgethost::PictureLook::device;
     // Passed to the extension with every request (empty: the extension's own default).
     std::string containers, timeZone, locale, os, device;
+    // The seed of the extension's random draws (derived per request there); nullopt: the extension seeds
+    // with 0, as for any request with a fixed time.
+    std::optional<std::uint64_t> seed;
     ExtensionOptions extension;
     // A failed placement is asked again after this many simulated seconds, doubling up to an hour.
     double retrySeconds = 300;
@@ -44,6 +47,10 @@ struct RunOptions {
 // budget of 40 to 70 reloads) to `out` at the end. SIGINT and SIGTERM end the loop after the current
 // request. Returns 0, or 1 when the extension cannot list its widgets.
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// widget-extension next to widget-host; in the build tree, where they sit in different folders, the one
+// this build made.
+std::filesystem::path defaultExtension();
 
 // `run`, in the world the caller installed (its containers, zone, locale, OS version and device go to the
 // extension with every request; --until is read in its zone). Throws UsageError for an --until that is

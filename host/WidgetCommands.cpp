@@ -1,6 +1,7 @@
 #include "host/WidgetCommands.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -71,6 +72,9 @@ namespace {
 
 widgethost::WidgetAnswer ask(const widgethost::AnyWidget& widget, widgethost::RequestKind request,
                              widgethost::WidgetFamily family, const ui::DeviceProfile& profile) {
+    const auto seeded = widgethost::SimulatedWorld::current()
+                            .forRequest(widgethost::requestKey(widget.kind(), family, request))
+                            .install();
     widgethost::TimelineProviderContext context;
     context.family = family;
     context.displaySize = profile.widgetSize(std::string(widgethost::name(family))).value_or(ui::Size{});
@@ -118,13 +122,19 @@ struct Placement {
 // Whether a layout is for a picture, whose assets must then all be there.
 enum class AssetCheck { none, forDrawing };
 
-ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
-    const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
-    const widgethost::WidgetAnswer answer =
-        ask(*placement.widget, placement.request, placement.family, profile);
+// The first entry of the placement's answer; throws when there is none to draw.
+widgethost::AnyEntry firstEntry(const Placement& placement) {
+    const widgethost::WidgetAnswer answer = ask(*placement.widget, placement.request, placement.family,
+                                                widgethost::SimulatedWorld::current().device);
     if (!answer.answered() || answer.entries.empty())
         throw std::runtime_error("the widget gave no entry to draw" +
                                  (answer.error.empty() ? "" : ": " + answer.error));
+    return answer.entries.front();
+}
+
+// `entry` laid out as the placement shows it.
+ui::LayoutNode layOut(const Placement& placement, const widgethost::AnyEntry& entry, AssetCheck check) {
+    const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
     ui::Environment host;
     host.family = std::string(widgethost::name(placement.family));
     host.size = profile.widgetSize(host.family).value_or(host.size);
@@ -134,7 +144,7 @@ ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
     const widgethost::OSVersion os = widgethost::OSVersion::current();
     host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
     const ui::Environment environment = placement.widget->environment(host);
-    const auto element = placement.widget->render(answer.entries.front(), host);
+    const auto element = placement.widget->render(entry, host);
     if (!element) throw std::runtime_error("the widget could not draw its entry");
     // Lock-screen widgets draw white text on a clear background: pictures for people show them over
     // the sample wallpaper, as they would sit on a lock screen.
@@ -147,6 +157,10 @@ ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
             throw std::runtime_error(problem->message());
     }
     return root;
+}
+
+ui::LayoutNode layOut(const Placement& placement, AssetCheck check) {
+    return layOut(placement, firstEntry(placement), check);
 }
 
 std::string_view bytesOf(const foundation::Data& data) {
@@ -179,10 +193,25 @@ int execute(const RenderWidget& command, CommandContext& context) {
     return 0;
 }
 
+ui::LayoutNode layOutTimeline(const widgethost::AnyWidget& widget, widgethost::WidgetFamily family,
+                              ui::ColorScheme scheme) {
+    return layOut(Placement{.widget = &widget, .family = family, .scheme = scheme}, AssetCheck::none);
+}
+
 int execute(const TapWidget& command, CommandContext& context) {
-    const Placement placement{.widget = &context.widgets.widget(command.kind), .family = command.family};
-    const ui::LayoutNode root = layOut(placement, AssetCheck::none);
+    const ui::LayoutNode root =
+        layOutTimeline(context.widgets.widget(command.kind), command.family, ui::ColorScheme::light);
     context.out << ui::urlAt(root, command.at).value_or("none") << '\n';
+    return 0;
+}
+
+int execute(const InspectWidget& command, CommandContext& context) {
+    const ui::LayoutNode root =
+        layOutTimeline(context.widgets.widget(command.kind), command.family, ui::ColorScheme::light);
+    nlohmann::ordered_json result = {{"kind", command.kind},
+                                     {"family", std::string(widgethost::name(command.family))}};
+    result.update(ui::inspection(root));
+    context.out << result.dump(2) << '\n';
     return 0;
 }
 
@@ -276,6 +305,14 @@ int execute(const RunDemo& command, CommandContext& context) {
         html << "<h2>" << escapeHTML(widget.kind()) << "</h2>\n";
         for (widgethost::WidgetFamily family : widget.supportedFamilies()) {
             for (widgethost::RequestKind request : requests) {
+                // Light and dark show one answer, as a widget does when the phone switches appearance.
+                std::optional<widgethost::AnyEntry> entry;
+                std::string noEntry;
+                try {
+                    entry = firstEntry(Placement{.widget = &widget, .family = family, .request = request});
+                } catch (const std::exception& error) {
+                    noEntry = error.what();
+                }
                 for (ui::ColorScheme scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
                     Placement placement;
                     placement.widget = &widget;
@@ -292,7 +329,8 @@ int execute(const RunDemo& command, CommandContext& context) {
                                              "-" + std::string(widgethost::name(request)) + "-" + schemeName +
                                              ".png";
                     try {
-                        const ui::LayoutNode laidOut = layOut(placement, AssetCheck::forDrawing);
+                        if (!entry) throw std::runtime_error(noEntry);
+                        const ui::LayoutNode laidOut = layOut(placement, *entry, AssetCheck::forDrawing);
                         ui::RenderOptions options;
                         options.scale = placement.scale;
                         widgethost::applyPictureLook(options, family,
@@ -330,6 +368,8 @@ int execute(const RunDemo& command, CommandContext& context) {
             "e.preventDefault();document.getElementById('url').textContent=a.dataset.url;}));</script>\n"
             "</body></html>\n";
     foundation::writeFileAtomically(dir / "index.html", html.str());
+    // Leaves the preference suite as one file, without the log whose header differs on every run.
+    wotd::Shared::suite().close();
     out << "rendered " << pictures << " pictures (" << failures << " failed); open "
         << std::filesystem::absolute(dir / "index.html").string() << '\n';
     return failures == 0 ? 0 : 1;

@@ -2,6 +2,8 @@
 
 #include "host/Command.h"
 #include "host/CommandContext.h"
+#include "platform/ui/Layout.h"
+#include "platform/widgethost/AnyWidget.h"
 
 namespace host {
 
@@ -23,6 +25,15 @@ int execute(const RenderWidget& command, CommandContext& context);
 
 // `tap`: prints the URL a tap at that point (in points) opens on the timeline's first entry, or "none".
 int execute(const TapWidget& command, CommandContext& context);
+
+// `inspect`: the texts, links and accessibility labels of the timeline's first entry as laid out, as JSON
+// (ui::inspection) with the kind and family.
+int execute(const InspectWidget& command, CommandContext& context);
+
+// The timeline's first entry of `kind` in `family` laid out as `tap` and `inspect` see it, in the world
+// in effect (no asset check: nothing is drawn). Throws std::runtime_error when there is no entry.
+ui::LayoutNode layOutTimeline(const widgethost::AnyWidget& widget, widgethost::WidgetFamily family,
+                              ui::ColorScheme scheme);
 
 // `demo`: renders every widget in every family for placeholder, snapshot and timeline in light and dark
 // into the output folder and writes index.html, a gallery whose link areas show the deep link they open.

@@ -8,7 +8,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libsqlite3-dev sqlite3
   libicu-dev tzdata
-  nlohmann-json3-dev libcli11-dev
+  nlohmann-json3-dev libcli11-dev libcpp-httplib-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev librsvg2-dev
   libpng-dev libjpeg62-turbo-dev libwebp-dev
   libcurl4-openssl-dev libssl-dev uuid-dev

@@ -30,7 +30,7 @@ installed() { env -i PATH=/usr/bin:/bin HOME="$elsewhere/home" "$@"; }
 
 installed "$prefix/bin/widget-host" --version
 status=0
-installed CHROMIUM="${CHROMIUM:-}" "$source_tree/tests/browser/run-gallery-test.sh" "$prefix/bin/widget-host" \
+installed CHROMIUM="${CHROMIUM:-}" "$source_tree/tests/browser/run-browser-test.sh" gallery.mjs "$prefix/bin/widget-host" \
   || status=$?
 if [ "$status" -eq 77 ]; then
   installed "$prefix/bin/widget-host" demo --out gallery

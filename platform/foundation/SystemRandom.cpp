@@ -14,7 +14,17 @@ namespace {
 struct SourceState {
     std::mutex mutex;
     std::function<std::uint64_t()> source;
+    std::optional<std::uint64_t> seed;
+    std::uint64_t seededState = 0;
 };
+
+// One step of splitmix64: small, fast and fully specified, so seeded draws are the same everywhere.
+std::uint64_t splitmix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
 
 SourceState& sourceState() {
     static SourceState s;
@@ -47,6 +57,7 @@ std::uint64_t SystemRandom::next() {
     {
         std::lock_guard lock(s.mutex);
         if (s.source) return s.source();
+        if (s.seed) return splitmix64(s.seededState);
     }
     return systemDraw();
 }
@@ -66,6 +77,27 @@ void SystemRandom::setSource(std::function<std::uint64_t()> source) {
     auto& s = sourceState();
     std::lock_guard lock(s.mutex);
     s.source = std::move(source);
+}
+
+void SystemRandom::setSeed(std::optional<std::uint64_t> seed) {
+    auto& s = sourceState();
+    std::lock_guard lock(s.mutex);
+    s.seed = seed;
+    s.seededState = seed.value_or(0);
+}
+
+std::optional<std::uint64_t> SystemRandom::seed() {
+    auto& s = sourceState();
+    std::lock_guard lock(s.mutex);
+    return s.seed;
+}
+
+std::uint64_t SystemRandom::derivedSeed(std::uint64_t seed, std::string_view salt) {
+    // FNV-1a over the salt, then mixed with the seed: stable across runs and builds (std::hash is not).
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : salt) hash = (hash ^ c) * 1099511628211ull;
+    std::uint64_t state = seed ^ hash;
+    return splitmix64(state);
 }
 
 }  // namespace foundation

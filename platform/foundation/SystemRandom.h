@@ -2,14 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace foundation {
 
-// The system's random source (the kernel's getrandom), process-wide and thread-safe. Tests may replace
-// the source with a scripted one.
+// The system's random source (the kernel's getrandom), process-wide and thread-safe. A simulated world
+// may seed it, so that the same command draws the same values (setSeed); tests may replace the source
+// with a scripted one, which goes before a seed.
 struct SystemRandom {
     // 64 random bits from the current source.
     static std::uint64_t next();
@@ -35,6 +38,16 @@ struct SystemRandom {
     // lock, one draw at a time.
     static void setSource(std::function<std::uint64_t()> source);
     static void resetSource() { setSource({}); }
+
+    // Draws come from a generator started at `seed` (splitmix64: the same seed gives the same draws on
+    // every machine), restarted by every call; nullopt goes back to the system's source.
+    static void setSeed(std::optional<std::uint64_t> seed);
+    // The seed last set, if the draws are seeded.
+    static std::optional<std::uint64_t> seed();
+
+    // A seed derived from `seed` and a text naming what draws (a request), so that different requests
+    // under one seed draw different, each reproducible, sequences.
+    static std::uint64_t derivedSeed(std::uint64_t seed, std::string_view salt);
 };
 
 }  // namespace foundation

@@ -4,11 +4,23 @@
 
 #include <cctype>
 
+#include "platform/foundation/SystemRandom.h"
+
 namespace foundation {
 
 UUID UUID::random() {
     UUID u;
-    uuid_generate_random(u.bytes.data());
+    if (!SystemRandom::seed()) {
+        uuid_generate_random(u.bytes.data());
+        return u;
+    }
+    // Under a seeded world identifiers repeat from run to run like every other draw.
+    for (std::size_t half = 0; half < 2; ++half) {
+        const std::uint64_t bits = SystemRandom::next();
+        for (std::size_t i = 0; i < 8; ++i) u.bytes[half * 8 + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+    u.bytes[6] = static_cast<std::uint8_t>((u.bytes[6] & 0x0F) | 0x40);  // version 4
+    u.bytes[8] = static_cast<std::uint8_t>((u.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
     return u;
 }
 

@@ -14,7 +14,7 @@ namespace foundation {
 struct UUID {
     std::array<std::uint8_t, 16> bytes{};
 
-    // A new random (version 4) identifier.
+    // A new random (version 4) identifier; drawn from SystemRandom while that is seeded.
     static UUID random();
 
     // Strict parse of the canonical hyphenated form "8-4-4-4-12" hexadecimal digits, either case.

@@ -104,6 +104,14 @@ struct UserDefaults::Impl {
     std::optional<std::filesystem::path> openedFile;  // the file db has open
 
     // Opens the file if not yet open. Caller holds the mutex.
+    void closeFile() {
+        select.reset();
+        upsert.reset();
+        remove.reset();
+        listKeys.reset();
+        db.reset();
+    }
+
     bool ensureOpen() {
         const std::uint64_t rootNow = AppGroups::rootGeneration();
         if (db && openedUnderRoot == rootNow) return true;
@@ -113,14 +121,7 @@ struct UserDefaults::Impl {
             openedUnderRoot = rootNow;
             return true;
         }
-        if (db) {
-            // The containers moved: this suite now lives in another file.
-            select.reset();
-            upsert.reset();
-            remove.reset();
-            listKeys.reset();
-            db.reset();
-        }
+        if (db) closeFile();  // the containers moved: this suite now lives in another file
         const auto container = AppGroups::containerURL(suiteName);
         if (!container) return false;
         // Only a regular file inside the container is opened, and only there is one created.
@@ -382,6 +383,11 @@ bool UserDefaults::synchronize() {
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_FULL, &logFrames,
                                              &checkpointed);
     return rc == SQLITE_OK;
+}
+
+void UserDefaults::close() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->closeFile();
 }
 
 }  // namespace foundation

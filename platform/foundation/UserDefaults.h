@@ -88,6 +88,10 @@ class UserDefaults {
     // Makes every write so far durable on disk (survives a power loss). False when that failed.
     bool synchronize();
 
+    // Closes the file until the next call opens it again. The last handle on a file folds its log into
+    // it and removes the log, so a finished command leaves one file behind, the same bytes every time.
+    void close();
+
   private:
     bool setInteger(std::int64_t value, std::string_view forKey);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/ui/HitTest.h"
+
 namespace ui {
 
 namespace {
@@ -225,6 +227,25 @@ std::vector<std::string> accessibilityLabels(const LayoutNode& root) {
     };
     visit(visit, root);
     return labels;
+}
+
+Json inspection(const LayoutNode& root) {
+    Json texts = Json::array();
+    const auto visit = [&](const auto& self, const LayoutNode& n) -> void {
+        if (n.text) texts.push_back({{"text", fullText(n.text->paragraph)}, {"frame", rectJson(n.frame)}});
+        for (const auto& child : n.children) self(self, child);
+    };
+    visit(visit, root);
+    Json links = Json::array();
+    for (const LinkArea& area : linkAreas(root)) links.push_back({{"url", area.url}, {"frame", rectJson(area.frame)}});
+    const auto whole = widgetURL(root);
+    Json result = Json::object();
+    result["size"] = {{"width", rounded(root.frame.width)}, {"height", rounded(root.frame.height)}};
+    result["widgetURL"] = whole ? Json(*whole) : Json(nullptr);
+    result["texts"] = std::move(texts);
+    result["links"] = std::move(links);
+    result["labels"] = accessibilityLabels(root);
+    return result;
 }
 
 }  // namespace ui

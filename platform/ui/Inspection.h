@@ -15,6 +15,11 @@ namespace ui {
 // Colours appear as {"token"?, "rgba": "#RRGGBBAA", "missing"?}.
 nlohmann::ordered_json toJson(const LayoutNode& node);
 
+// What scripts check a widget by, a stable subset of toJson: {"size", "widgetURL" (or null), "texts":
+// [{"text", "frame"}] in reading order, "links": [{"url", "frame"}] as linkAreas gives them, "labels":
+// accessibilityLabels}. Frames in points, rounded like toJson's.
+nlohmann::ordered_json inspection(const LayoutNode& root);
+
 // A compact indented text dump, one node per line: type, frame, and the main attribute.
 std::string describe(const LayoutNode& node);
 

@@ -102,6 +102,15 @@ std::optional<RequestKind> parseRequestKind(std::string_view text) {
     return std::nullopt;
 }
 
+// "seed": a whole number, or its decimal text (JSON numbers past 2^53 do not survive every parser).
+std::optional<std::string> optionalSeed(const json& request) {
+    const auto it = request.find("seed");
+    if (it == request.end() || it->is_null()) return std::nullopt;
+    if (it->is_number_unsigned()) return std::to_string(it->get<std::uint64_t>());
+    if (it->is_string()) return it->get<std::string>();
+    fail("badRequest", "\"seed\" must be a whole number from 0 to 2^64-1, or its decimal text");
+}
+
 Answer rectJSON(const ui::Rect& rect) {
     return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
@@ -143,6 +152,7 @@ struct ExtensionServer::Session {
                 .locale = optionalString(request, "locale"),
                 .os = optionalString(request, "os"),
                 .device = optionalString(request, "device"),
+                .seed = optionalSeed(request),
             });
         } catch (const SimulatedWorld::InvalidSetting& invalid) {
             switch (invalid.field) {
@@ -156,6 +166,8 @@ struct ExtensionServer::Session {
                     fail("badRequest", "\"os\" is not a version: " + invalid.value);
                 case Field::device:
                     fail("badRequest", "unknown device: " + invalid.value);
+                case Field::seed:
+                    fail("badRequest", "\"seed\" is not a whole number from 0 to 2^64-1: " + invalid.value);
             }
             throw;
         }
@@ -174,6 +186,7 @@ struct ExtensionServer::Session {
     }
 
     WidgetAnswer ask(const AnyWidget& widget, RequestKind request, WidgetFamily family) {
+        const auto seeded = SimulatedWorld::current().forRequest(requestKey(widget.kind(), family, request)).install();
         TimelineProviderContext context;
         context.family = family;
         context.displaySize = SimulatedWorld::current().device.widgetSize(std::string(name(family))).value_or(ui::Size{});

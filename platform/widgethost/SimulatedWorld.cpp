@@ -1,16 +1,19 @@
 #include "platform/widgethost/SimulatedWorld.h"
 
+#include <charconv>
 #include <mutex>
 
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/ISO8601.h"
+#include "platform/foundation/SystemRandom.h"
 
 namespace widgethost {
 
 namespace {
 
-// The device is the one part of the world the platform below does not hold itself.
+// The device is the one part of the world the platform below does not hold itself (the seed is held by
+// SystemRandom, which restarts its generator whenever a world is set).
 struct DeviceSlot {
     std::mutex mutex;
     ui::DeviceProfile device = ui::DeviceProfile::defaultProfile();
@@ -27,6 +30,7 @@ void set(const SimulatedWorld& world) {
     foundation::TimeZone::setCurrent(world.zone);
     foundation::Locale::setCurrent(world.locale);
     OSVersion::setCurrent(world.os);
+    foundation::SystemRandom::setSeed(world.seed);
     auto& slot = deviceSlot();
     std::lock_guard lock(slot.mutex);
     slot.device = world.device;
@@ -41,6 +45,7 @@ SimulatedWorld SimulatedWorld::current() {
         .zone = foundation::TimeZone::current(),
         .locale = foundation::Locale::current(),
         .os = OSVersion::current(),
+        .seed = foundation::SystemRandom::seed(),
     };
     auto& slot = deviceSlot();
     std::lock_guard lock(slot.mutex);
@@ -109,6 +114,15 @@ SimulatedWorld SimulatedWorld::applying(const Settings& settings) const {
         const auto instant = parseTime(*settings.now, world.zone);
         if (!instant) throw InvalidSetting{Field::now, *settings.now};
         world.clock = fixedAt(*instant);
+        if (!world.seed) world.seed = 0;
+    }
+    if (settings.seed) {
+        const std::string& text = *settings.seed;
+        std::uint64_t seed = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            throw InvalidSetting{Field::seed, text};
+        world.seed = seed;
     }
     if (settings.locale) {
         auto locale = foundation::Locale::named(*settings.locale);
@@ -125,6 +139,16 @@ SimulatedWorld SimulatedWorld::applying(const Settings& settings) const {
         if (!device) throw InvalidSetting{Field::device, *settings.device};
         world.device = std::move(*device);
     }
+    return world;
+}
+
+SimulatedWorld SimulatedWorld::forRequest(std::string_view request) const {
+    SimulatedWorld world = *this;
+    if (!world.seed) return world;
+    // The simulated time is part of the request: a reload later in the day draws again.
+    std::string salt(request);
+    if (clock.mode == foundation::Clock::Setting::Mode::fixed) salt += '@' + std::to_string(clock.value);
+    world.seed = foundation::SystemRandom::derivedSeed(*world.seed, salt);
     return world;
 }
 

@@ -14,6 +14,10 @@ std::string_view name(RequestKind request) {
     return "placeholder";
 }
 
+std::string requestKey(std::string_view kind, WidgetFamily family, RequestKind request) {
+    return std::string(kind) + '/' + std::string(name(family)) + '/' + std::string(name(request));
+}
+
 nlohmann::ordered_json toJSON(const WidgetAnswer& answer) {
     nlohmann::ordered_json json = {
         {"kind", answer.kind},

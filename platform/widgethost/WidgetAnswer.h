@@ -19,6 +19,9 @@ enum class RequestKind { placeholder, snapshot, timeline };
 // "placeholder", "snapshot", "timeline".
 std::string_view name(RequestKind request);
 
+// "KIND/FAMILY/REQUEST": names one widget request, for SimulatedWorld::forRequest.
+std::string requestKey(std::string_view kind, WidgetFamily family, RequestKind request);
+
 // What one widget answered to one request, entries type-erased.
 struct WidgetAnswer {
     std::string kind;

@@ -1,7 +1,7 @@
 // Opens the gallery that `widget-host demo` writes in headless Chromium: every picture must load, and a
 // click on a link area must show that area's deep link on the page. Exit 77 (skipped) when every picture
 // loaded but no widget drew a link area.
-// Usage: node gallery.mjs WIDGET-HOST [CHROMIUM]
+// Usage: node gallery.mjs WIDGET-HOST (Chromium: $CHROMIUM, else /usr/bin/chromium)
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -10,9 +10,10 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
-const [widgetHost, executablePath = '/usr/bin/chromium'] = process.argv.slice(2);
+const [widgetHost] = process.argv.slice(2);
+const executablePath = process.env.CHROMIUM || '/usr/bin/chromium';
 if (!widgetHost) {
-  console.error('usage: node gallery.mjs WIDGET-HOST [CHROMIUM]');
+  console.error('usage: node gallery.mjs WIDGET-HOST');
   process.exit(2);
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using foundation::SystemRandom;
 
@@ -103,4 +104,29 @@ TEST(SystemRandom, SystemSourceGivesEveryIndexAndKeepsTheElements) {
     SystemRandom::shuffle(values);
     std::sort(values.begin(), values.end());
     EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(SystemRandom, ASeedRepeatsItsDrawsAndAScriptedSourceGoesFirst) {
+    const auto draws = [](std::uint64_t seed) {
+        SystemRandom::setSeed(seed);
+        std::vector<std::uint64_t> values;
+        for (int i = 0; i < 4; ++i) values.push_back(SystemRandom::next());
+        return values;
+    };
+    const auto first = draws(7);
+    EXPECT_EQ(draws(7), first) << "setting the seed again restarts the generator";
+    EXPECT_NE(draws(8), first);
+    EXPECT_EQ(SystemRandom::seed(), 8u);
+    {
+        ScriptedSource source({42});
+        EXPECT_EQ(SystemRandom::next(), 42u);
+    }
+    SystemRandom::setSeed(std::nullopt);
+    EXPECT_EQ(SystemRandom::seed(), std::nullopt);
+    EXPECT_NE(SystemRandom::next(), SystemRandom::next()) << "back to the system's draws";
+
+    // Derived seeds: stable for one salt, different for another or another seed.
+    EXPECT_EQ(SystemRandom::derivedSeed(1, "a/b"), SystemRandom::derivedSeed(1, "a/b"));
+    EXPECT_NE(SystemRandom::derivedSeed(1, "a/b"), SystemRandom::derivedSeed(1, "a/c"));
+    EXPECT_NE(SystemRandom::derivedSeed(1, "a/b"), SystemRandom::derivedSeed(2, "a/b"));
 }

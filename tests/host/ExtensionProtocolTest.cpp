@@ -101,6 +101,10 @@ TEST_F(ExtensionProtocol, BadLinesGetErrorAnswersAndTheServerGoesOnUntilEndOfInp
          11, "noEntry"},
         {R"({"id": 13, "method": "render", "kind": "DiscoverWidget", "family": "systemSmall", "look": "framed", "output": "x.png"})",
          13, "badRequest"},
+        {R"({"id": 14, "method": "timeline", "kind": "DiscoverWidget", "family": "systemSmall", "seed": -4})",
+         14, "badRequest"},
+        {R"({"id": 15, "method": "timeline", "kind": "DiscoverWidget", "family": "systemSmall", "seed": "abc"})",
+         15, "badRequest"},
     };
     std::vector<std::string> requests;
     for (const auto& c : cases) requests.push_back(c.line);
@@ -171,6 +175,25 @@ TEST_F(ExtensionProtocol, TimelinesOfEveryKindFollowTheSimulatedClockAndZone) {
         EXPECT_EQ(result["policy"], (json{{"after", cases[i].reload}}));
         EXPECT_TRUE(result["reloads"].is_array());
     }
+}
+
+TEST_F(ExtensionProtocol, ASimulatedTimeDrawsTheSameWordsEveryTimeAndTheSeedChoosesThem) {
+    const auto discover = [&](std::optional<std::string> seed, const char* now) {
+        json request = environment({{"method", "timeline"}, {"kind", "DiscoverWidget"}, {"family", "systemLarge"}});
+        request["now"] = now;
+        if (seed) request["seed"] = *seed;
+        int status = -1;
+        const auto answers = serve({request.dump(), request.dump()}, status);
+        EXPECT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers.at(0)["result"]["entries"], answers.at(1)["result"]["entries"])
+            << "two requests alike draw alike";
+        return answers.at(0)["result"]["entries"].dump();
+    };
+    const std::string unseeded = discover(std::nullopt, "2026-03-02T14:37:12+01:00");
+    EXPECT_EQ(discover(std::nullopt, "2026-03-02T14:37:12+01:00"), unseeded) << "another process";
+    EXPECT_EQ(discover("0", "2026-03-02T14:37:12+01:00"), unseeded) << "a simulated time seeds with 0";
+    EXPECT_NE(discover("9", "2026-03-02T14:37:12+01:00"), unseeded);
+    EXPECT_NE(discover(std::nullopt, "2026-03-02T14:42:12+01:00"), unseeded) << "the next reload draws again";
 }
 
 TEST_F(ExtensionProtocol, RenderDrawsTheAnsweredEntryAndGivesItsLinkAreas) {

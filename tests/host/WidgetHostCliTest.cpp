@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -209,6 +210,12 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
         {{"render", "WordOfTheDayWidget", "--family", "systemLarge", "--appearance", "sepia"}, "sepia"},
         {{"render", "NoSuchWidget", "--family", "systemLarge", "-o", "x.png"}, "NoSuchWidget"},
         {{"tap", "WordOfTheDayWidget", "--family", "systemLarge", "--at", "1,1", "--request", "timeline"}, "--request"},
+        {{"--seed", "-3", "app", "seed"}, "--seed"},
+        {{"--seed", "twelve", "timeline", "DiscoverWidget"}, "--seed"},
+        {{"inspect", "LockscreenWidget", "--family", "systemSmall"}, "does not support systemSmall"},
+        {{"inspect", "DiscoverWidget"}, "--family is required"},
+        {{"serve", "--port", "70000"}, "--port"},
+        {{"serve", "--span", "0"}, "--span"},
     };
     for (const auto& rejection : rejections) {
         std::string what;
@@ -226,6 +233,59 @@ TEST_F(WidgetHostCli, GlobalOptionsAndCommandsAreCheckedBeforeAnythingIsWritten)
     const Outcome widgets = run({"widgets"});
     EXPECT_EQ(widgets.status, 0);
     EXPECT_EQ(widgets.out.front(), '[');
+}
+
+TEST_F(WidgetHostCli, InspectGivesTheTextsLinksAndLabelsOfTheLaidOutWidget) {
+    ASSERT_EQ(run({"--now", "2026-03-02T09:00Z", "app", "seed"}).status, 0);
+    const struct {
+        std::string kind, family;
+        double width, height;
+        std::vector<std::string> texts;  // the first ones, in reading order
+        nlohmann::json widgetURL;
+        std::vector<std::string> links;  // the first ones
+        std::string firstLabel;
+    } cases[] = {
+        {"DiscoverWidget", "systemMedium", 364, 170, {"DISCOVERED", "3", "wistful"}, "widget:///discover-wistful", {},
+         "wistful, adjective: quietly longing for something past"},
+        {"LockscreenWidget", "accessoryRectangular", 172, 76, {"outlandish", "adj. strange and unfamiliar"},
+         "widget:///today_s", {}, "outlandish, adjective: strange and unfamiliar"},
+        {"ClassicWordOfTheDay", "systemMedium", 364, 170, {"outlandish"}, nullptr, {"widget:///today_classic"},
+         "outlandish, adjective: strange and unfamiliar"},
+        {"WordOfTheDayWidget", "systemLarge", 364, 382, {"outlandish", "adj. strange and unfamiliar", "S"}, nullptr,
+         {"widget:///today_l", "widget:///card4"}, "outlandish, adjective: strange and unfamiliar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind + " " + c.family);
+        const Outcome result = run({"--now", "2026-03-02T09:00Z", "inspect", c.kind, "--family", c.family});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto json = nlohmann::json::parse(result.out);
+        EXPECT_EQ(json["kind"], c.kind);
+        EXPECT_EQ(json["family"], c.family);
+        EXPECT_EQ(json["size"], (nlohmann::json{{"width", c.width}, {"height", c.height}}));
+        EXPECT_EQ(json["widgetURL"], c.widgetURL);
+        ASSERT_GE(json["texts"].size(), c.texts.size());
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            EXPECT_EQ(json["texts"][i]["text"], c.texts[i]);
+            // Every text lies within the widget.
+            const auto& frame = json["texts"][i]["frame"];
+            EXPECT_LE(frame["x"].get<double>() + frame["width"].get<double>(), c.width + 0.001);
+            EXPECT_LE(frame["y"].get<double>() + frame["height"].get<double>(), c.height + 0.001);
+        }
+        ASSERT_GE(json["links"].size(), c.links.size());
+        for (std::size_t i = 0; i < c.links.size(); ++i) {
+            EXPECT_EQ(json["links"][i]["url"], c.links[i]);
+            // A tap in the middle of the link opens it, as `tap` reads the same tree.
+            const auto& frame = json["links"][i]["frame"];
+            if (i == 0) {
+                const std::string at = std::to_string(frame["x"].get<double>() + frame["width"].get<double>() / 2) +
+                                       "," + std::to_string(frame["y"].get<double>() + frame["height"].get<double>() / 2);
+                EXPECT_EQ(run({"--now", "2026-03-02T09:00Z", "tap", c.kind, "--family", c.family, "--at", at}).out,
+                          c.links[i] + "\n");
+            }
+        }
+        ASSERT_FALSE(json["labels"].empty());
+        EXPECT_EQ(json["labels"][0], c.firstLabel);
+    }
 }
 
 TEST_F(WidgetHostCli, OptionsTakeTheirValueEitherWayAndErrorsListTheValidChoices) {
@@ -404,6 +464,42 @@ TEST(WidgetHostDemo, AnotherTimeOverTheSameFolderSaysItReusesTheDataUnlessForced
     EXPECT_NE(again.find("--force"), std::string::npos) << again;
     EXPECT_NE(demo("--now 2026-03-05T09:00Z --force").find("seeded the sample data for 20260305"),
               std::string::npos);
+}
+
+TEST(WidgetHostDemo, TwoRunsIntoTwoFoldersAreTheSameFileByFileAndTheSeedChangesTheDraws) {
+    const testsupport::TemporaryDirectory temporary("widget-host-demo-twice");
+    const fs::path& dir = temporary.path();
+    const auto demo = [&](const std::string& folder, const std::string& options) {
+        const std::string command = quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / folder).string()) +
+                                    " " + options + " >/dev/null 2>" + quote((dir / "err").string());
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "err");
+        std::map<std::string, std::string> files;  // relative path → bytes
+        for (const auto& entry : fs::recursive_directory_iterator(dir / folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), dir / folder).string()] = slurp(entry.path());
+        return files;
+    };
+    const auto first = demo("first", "");
+    const auto second = demo("second", "");
+    ASSERT_GT(first.size(), 60u);
+    std::vector<std::string> names, differing;
+    for (const auto& [name, bytes] : first) {
+        names.push_back(name);
+        const auto other = second.find(name);
+        if (other == second.end() || other->second != bytes) differing.push_back(name);
+    }
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(differing.empty()) << differing.front();
+    // Only the database's own files are in the container: no log left open beside them.
+    for (const std::string& name : names) EXPECT_EQ(name.find("-wal"), std::string::npos) << name;
+
+    // Another seed draws other discovered words; the widgets that draw nothing stay as they were.
+    const auto reseeded = demo("reseeded", "--seed 11");
+    EXPECT_NE(reseeded.at("DiscoverWidget-systemLarge-timeline-light.png"),
+              first.at("DiscoverWidget-systemLarge-timeline-light.png"));
+    EXPECT_EQ(reseeded.at("WordOfTheDayWidget-systemLarge-timeline-light.png"),
+              first.at("WordOfTheDayWidget-systemLarge-timeline-light.png"));
 }
 
 }  // namespace

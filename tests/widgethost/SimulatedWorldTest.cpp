@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "platform/foundation/AppGroups.h"
+#include "platform/foundation/SystemRandom.h"
+#include "platform/foundation/UUID.h"
 #include "tests/support/TemporaryWorld.h"
 
 using foundation::Clock;
@@ -113,6 +115,10 @@ TEST(SimulatedWorld, SettingsApplyOverAWorldAndBadOnesNameTheirField) {
         {{.now = "2026-03-02T09:00"}, Field::now},  // no zone
         {{.os = "seventeen"}, Field::os},
         {{.device = "no such phone"}, Field::device},
+        {{.seed = "-1"}, Field::seed},
+        {{.seed = "18446744073709551616"}, Field::seed},  // 2^64
+        {{.seed = "7 "}, Field::seed},
+        {{.seed = ""}, Field::seed},
     };
     for (const auto& c : bad) {
         try {
@@ -163,3 +169,35 @@ TEST(SimulatedWorld, TimesAsPeopleWriteThemAndLocalesWithData) {
 }
 
 }  // namespace
+
+TEST(SimulatedWorld, AFixedTimeSeedsTheDrawsAndEachRequestGetsItsOwnSequence) {
+    const testsupport::TemporaryWorld outer;
+    const SimulatedWorld real = SimulatedWorld::current();
+    EXPECT_EQ(real.seed, std::nullopt);
+    const struct {
+        SimulatedWorld::Settings settings;
+        std::optional<std::uint64_t> seed;
+    } cases[] = {
+        {{.timeZone = "Europe/Berlin"}, std::nullopt},
+        {{.now = "2026-03-02T09:00Z"}, 0},
+        {{.now = "2026-03-02T09:00Z", .seed = "18446744073709551615"}, 18446744073709551615ull},
+        {{.seed = "42"}, 42},
+    };
+    for (const auto& c : cases) EXPECT_EQ(real.applying(c.settings).seed, c.seed);
+
+    // Draws under a request's world: the same request at the same time draws the same values whatever
+    // was drawn before; another request, time or seed draws others.
+    const auto draws = [](const SimulatedWorld& world, std::string_view request) {
+        const auto installed = world.forRequest(request).install();
+        return std::pair(foundation::SystemRandom::next(), foundation::UUID::random());
+    };
+    const SimulatedWorld nine = real.applying({.now = "2026-03-02T09:00Z"});
+    const auto first = draws(nine, "DiscoverWidget/systemSmall/timeline");
+    (void)foundation::SystemRandom::next();
+    EXPECT_EQ(draws(nine, "DiscoverWidget/systemSmall/timeline"), first);
+    EXPECT_NE(draws(nine, "DiscoverWidget/systemLarge/timeline"), first);
+    EXPECT_NE(draws(real.applying({.now = "2026-03-02T10:00Z"}), "DiscoverWidget/systemSmall/timeline"), first);
+    EXPECT_NE(draws(nine.applying({.seed = "1"}), "DiscoverWidget/systemSmall/timeline"), first);
+    EXPECT_EQ(first.second.uuidString()[14], '4') << "still a version 4 identifier";
+    EXPECT_EQ(foundation::SystemRandom::seed(), std::nullopt) << "the guard puts the system's draws back";
+}

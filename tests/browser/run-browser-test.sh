@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# ctest entry for the gallery in headless Chromium. Exit 77 (skipped) when node or chromium is missing.
-# Usage: run-gallery-test.sh WIDGET-HOST
+# ctest entry for a page test in headless Chromium (gallery.mjs, studio.mjs). Exit 77 (skipped) when node
+# or chromium is missing.
+# Usage: run-browser-test.sh SCRIPT.mjs WIDGET-HOST [ARGUMENTS...]
 set -euo pipefail
-host="$(realpath "$1")"
+script="$1"
+host="$(realpath "$2")"
+shift 2
 cd "$(dirname "$0")"
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
   echo "SKIPPED: node and npm are needed for the browser test (scripts/install-deps.sh installs them)"
@@ -20,4 +23,4 @@ if [ ! -f node_modules/playwright-core/package.json ]; then
     exit 77
   fi
 fi
-exec node gallery.mjs "$host" "$browser"
+CHROMIUM="$browser" exec node "$script" "$host" "$@"
