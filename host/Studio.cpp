@@ -455,7 +455,7 @@ class Studio {
 
 }  // namespace
 
-int execute(const ServeStudio& command, CommandContext& context) {
+int serveStudio(const ServeStudio& command, CommandContext& context) {
     // SIGINT and SIGTERM are taken by a thread of their own, which stops the server; every other thread
     // (the server's included) starts with them blocked.
     sigset_t signals;
@@ -500,3 +500,9 @@ int execute(const ServeStudio& command, CommandContext& context) {
 }
 
 }  // namespace host
+
+// The module's entry (see StudioModule.cpp): the program calls the studio through this one symbol.
+extern "C" __attribute__((visibility("default"))) int wotd_studio_serve(const host::ServeStudio* command,
+                                                                       host::CommandContext* context) {
+    return host::serveStudio(*command, *context);
+}

@@ -52,7 +52,7 @@ if installed "$prefix/bin/widget-host" --containers "$elsewhere/containers" \
     render LockscreenWidget --family accessoryRectangular -o nomodule.png 2>"$work/err"; then
   echo "render without the drawing module succeeded"; exit 1
 fi
-grep -q "cannot load the drawing module libwotd-drawing.so" "$work/err" || { cat "$work/err"; exit 1; }
+grep -q "cannot load libwotd-drawing.so" "$work/err" || { cat "$work/err"; exit 1; }
 [ "$(wc -l <"$work/err")" -eq 1 ] || { cat "$work/err"; exit 1; }
 [ ! -e nomodule.png ] || { echo "render without the drawing module left nomodule.png"; exit 1; }
 mv "$work/module.so" "$module"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace foundation {
@@ -11,6 +12,12 @@ class SharedLibrary {
     // Loads `file` (a soname such as "libcurl.so.4", or a path). Throws std::runtime_error
     // ("cannot load <file>: <why>") when it cannot be loaded.
     explicit SharedLibrary(const std::string& file);
+
+    // A module of this program, `fileName`: beside an installed program in <prefix>/lib/`subdirectory`/
+    // (the program being <prefix>/bin/...), else at `buildPath`, where the build wrote it. Throws
+    // std::runtime_error ("cannot load <fileName>: <why>") when neither loads.
+    static SharedLibrary module(const std::string& fileName, const std::string& subdirectory,
+                                const std::filesystem::path& buildPath);
 
     // The address of `symbol`; throws std::runtime_error naming the library and the symbol when absent.
     void* address(const char* symbol) const;

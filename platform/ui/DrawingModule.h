@@ -61,7 +61,7 @@ inline constexpr std::uint32_t drawingEntryPointsVersion = 2;
 inline constexpr const char* drawingEntryPointsSymbol = "wotd_drawing_entry_points";
 
 // In the programs: the module's table, the module loaded on the first call. Throws std::runtime_error
-// ("cannot load the drawing module ...: <why>") when it is missing or from another build.
+// ("cannot load libwotd-drawing.so: <why>") when it is missing or from another build.
 const DrawingEntryPoints& drawingModule();
 
 }  // namespace ui

@@ -2,7 +2,6 @@
 // each forwarding to the module, which is loaded the first time one of them is called. Linked into
 // widget-host and widget-extension instead of the drawing files themselves.
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/foundation/SharedLibrary.h"
 #include "platform/foundation/StagedFiles.h"
@@ -29,32 +28,13 @@ struct ProgramFunctionsForTheModule {
 [[gnu::used]] const ProgramFunctionsForTheModule programFunctionsForTheModule{
     &foundation::writeFileAtomically, &RoundedRectangle, &Assets::shared};
 
-// Where the module is: beside the installed program's assets (<prefix>/lib/<project>/), else where the
-// build put it.
-std::vector<std::filesystem::path> moduleCandidates() {
-    std::vector<std::filesystem::path> candidates;
-    std::error_code ec;
-    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back(executable.parent_path().parent_path() / "lib" / WOTD_MODULE_SUBDIR / moduleFileName);
-    candidates.emplace_back(WOTD_DRAWING_MODULE_BUILD_PATH);
-    return candidates;
-}
-
 const DrawingEntryPoints& load() {
-    std::string problem = "not found beside the program";
-    for (const auto& candidate : moduleCandidates()) {
-        std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec)) continue;
-        try {
-            const foundation::SharedLibrary module(candidate);
-            const auto* table = static_cast<const DrawingEntryPoints*>(module.address(drawingEntryPointsSymbol));
-            if (table->version == drawingEntryPointsVersion) return *table;
-            problem = candidate.string() + " is from another build";
-        } catch (const std::exception& error) {
-            problem = error.what();
-        }
-    }
-    throw std::runtime_error("cannot load the drawing module " + std::string(moduleFileName) + ": " + problem);
+    const auto module =
+        foundation::SharedLibrary::module(moduleFileName, WOTD_MODULE_SUBDIR, WOTD_DRAWING_MODULE_BUILD_PATH);
+    const auto* table = static_cast<const DrawingEntryPoints*>(module.address(drawingEntryPointsSymbol));
+    if (table->version != drawingEntryPointsVersion)
+        throw std::runtime_error("cannot load " + std::string(moduleFileName) + ": it is from another build");
+    return *table;
 }
 
 }  // namespace
