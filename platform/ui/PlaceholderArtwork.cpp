@@ -33,9 +33,11 @@ foundation::Data placeholderArtwork(const std::string& seed, int width, int heig
     const CairoPtr<cairo_t> context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
     const double hue = next();
+    // Deep, low-lightness tones: the widgets draw white and 50 % white text over this picture blurred, and
+    // the 50 % white reaches 4.5:1 only over backgrounds darker than about 20 % grey.
     double a[3], b[3];
-    hslColour(hue, 0.55, 0.55, a);
-    hslColour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.6, 0.35, b);
+    hslColour(hue, 0.5, 0.11, a);
+    hslColour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.55, 0.06, b);
     const CairoPtr<cairo_pattern_t> gradient(cairo_pattern_create_linear(0, 0, width, height));
     cairo_pattern_add_color_stop_rgb(gradient.get(), 0, a[0], a[1], a[2]);
     cairo_pattern_add_color_stop_rgb(gradient.get(), 1, b[0], b[1], b[2]);
@@ -43,7 +45,7 @@ foundation::Data placeholderArtwork(const std::string& seed, int width, int heig
     cairo_paint(cr);
     for (int i = 0; i < 6; ++i) {
         double c[3];
-        hslColour(std::fmod(hue + next() * 0.4, 1.0), 0.5, 0.5 + next() * 0.3, c);
+        hslColour(std::fmod(hue + next() * 0.4, 1.0), 0.5, 0.1 + next() * 0.05, c);
         cairo_set_source_rgba(cr, c[0], c[1], c[2], 0.25 + next() * 0.3);
         cairo_arc(cr, next() * width, next() * height, 60 + next() * 180, 0, 2 * M_PI);
         cairo_fill(cr);
