@@ -299,18 +299,17 @@ class Loop {
         p.fresh = false;
         p.shown = index;
         if (options_.scale <= 0) return;
-        const auto result = call(environment({{"method", "render"},
-                                              {"kind", p.kind},
-                                              {"family", p.family},
-                                              {"request", "timeline"},
-                                              {"index", index},
-                                              {"appearance", "light"},
-                                              {"scale", options_.scale},
-                                              {"look", options_.look == widgethost::PictureLook::raw
-                                                           ? "raw"
-                                                           : "device"},
-                                              {"output", p.file}}),
-                                 &p, "render");
+        const auto result =
+            call(environment({{"method", "render"},
+                              {"kind", p.kind},
+                              {"family", p.family},
+                              {"request", "timeline"},
+                              {"index", index},
+                              {"appearance", "light"},
+                              {"scale", options_.scale},
+                              {"look", options_.look == widgethost::PictureLook::raw ? "raw" : "device"},
+                              {"output", p.file}}),
+                 &p, "render");
         if (result)
             ++p.renders;
         else

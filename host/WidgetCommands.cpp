@@ -148,10 +148,10 @@ ui::LayoutNode layOut(const Placement& placement, const widgethost::AnyEntry& en
     if (!element) throw std::runtime_error("the widget could not draw its entry");
     // Lock-screen widgets draw white text on a clear background: pictures for people show them over
     // the sample wallpaper, as they would sit on a lock screen.
-    ui::LayoutNode root = ui::layoutWidget(
-        widgethost::framedForPicture(*element, placement.family, host.size, placement.look,
-                                     wotd::lockscreenPreviewBackdrop),
-        environment);
+    ui::LayoutNode root =
+        ui::layoutWidget(widgethost::framedForPicture(*element, placement.family, host.size, placement.look,
+                                                      wotd::lockscreenPreviewBackdrop),
+                         environment);
     if (check == AssetCheck::forDrawing) {
         if (const auto problem = ui::findAssetProblem(root, host.locale))
             throw std::runtime_error(problem->message());
@@ -333,8 +333,8 @@ int execute(const RunDemo& command, CommandContext& context) {
                         const ui::LayoutNode laidOut = layOut(placement, *entry, AssetCheck::forDrawing);
                         ui::RenderOptions options;
                         options.scale = placement.scale;
-                        widgethost::applyPictureLook(options, family,
-                                                     widgethost::SimulatedWorld::current().device, command.look);
+                        widgethost::applyPictureLook(
+                            options, family, widgethost::SimulatedWorld::current().device, command.look);
                         foundation::writeFileAtomically(dir / file, bytesOf(ui::render(laidOut, options)));
                         const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
                         const std::string map = "map" + std::to_string(pictures);

@@ -199,10 +199,10 @@ ui::Element smallLayout(const WotDEntry& entry, const WidgetWord& word, const ui
     // Without a word there is nothing to write, not even the separator.
     const ui::Element text =
         hasNoWord(word) ? ui::EmptyView()
-                            : (lemmaRun + abbreviationRun + meaningRun)
-                                  .lineLimit(2)
-                                  .multilineTextAlignment(ui::TextAlignment::leading)
-                                  .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning));
+                        : (lemmaRun + abbreviationRun + meaningRun)
+                              .lineLimit(2)
+                              .multilineTextAlignment(ui::TextAlignment::leading)
+                              .accessibilityLabel(wordLabel(word.lemma, word.partOfSpeech, word.meaning));
 
     const ui::Element content = ui::ZStack(
         {.alignment = ui::Alignment::center},
@@ -310,13 +310,12 @@ ui::Element largeLayout(const WotDEntry& entry, const WidgetWord& word, const ui
             .flexibleFrame({.maxWidth = infinity, .alignment = ui::Alignment::leading})
             .multilineTextAlignment(ui::TextAlignment::leading);
     const ui::Element details =
-        ui::VStack(
-            {.alignment = ui::HorizontalAlignment::center},
-            {labelledAsWord(
-                 ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, {lemma, definition})
-                     .padding(ui::Edges::vertical, 9),
-                 word),
-             ui::Spacer(), stripWithBadge(entry, palette)})
+        ui::VStack({.alignment = ui::HorizontalAlignment::center},
+                   {labelledAsWord(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                                              {lemma, definition})
+                                       .padding(ui::Edges::vertical, 9),
+                                   word),
+                    ui::Spacer(), stripWithBadge(entry, palette)})
             .flexibleFrame({.maxHeight = infinity});
 
     const ui::Element reader = ui::GeometryReader([entry, word, details, environment](ui::Size size) {

@@ -9,7 +9,8 @@
 namespace ui {
 
 // A phone the widgets can be previewed on: its screen in points, its scale, the size of each widget
-// family on it and the corner radius of home-screen widgets. Families are named systemSmall, systemMedium, systemLarge, accessoryRectangular.
+// family on it and the corner radius of home-screen widgets. Families are named systemSmall, systemMedium,
+// systemLarge, accessoryRectangular.
 struct DeviceProfile {
     std::string name;
     Size screen;

@@ -556,9 +556,9 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
     const double height = std::max(root.frame.height, 0.0);
     foundation::Data data;
     if (options.format == OutputFormat::png) {
-        SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
-                                                      std::max(1, static_cast<int>(std::ceil(width * scale))),
-                                                      std::max(1, static_cast<int>(std::ceil(height * scale)))));
+        SurfacePtr surface(cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, std::max(1, static_cast<int>(std::ceil(width * scale))),
+            std::max(1, static_cast<int>(std::ceil(height * scale)))));
         {
             ContextPtr cr(cairo_create(surface.get()));
             cairo_scale(cr.get(), scale, scale);

@@ -33,6 +33,8 @@ foundation::Data placeholderArtwork(const std::string& seed, int width, int heig
     const CairoPtr<cairo_t> context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
     const double hue = next();
+    // Deep, low-lightness tones: the widgets draw white and 50 % white text over this picture blurred, and
+    // the 50 % white reaches 4.5:1 only over backgrounds darker than about 20 % grey.
     double a[3], b[3];
     hslColour(hue, 0.5, 0.11, a);
     hslColour(std::fmod(hue + 0.15 + next() * 0.2, 1.0), 0.55, 0.06, b);

@@ -264,8 +264,9 @@ struct ExtensionServer::Session {
         host.osVersion = ui::OSVersion{os.majorVersion, os.minorVersion, os.patchVersion};
         const auto element = w.render(entry, host);
         if (!element) fail("renderFailed", "the widget could not draw its entry");
-        const ui::LayoutNode root = ui::layoutWidget(
-            framedForPicture(*element, family, host.size, *look, bundle.lockScreenBackdrop), w.environment(host));
+        const ui::LayoutNode root =
+            ui::layoutWidget(framedForPicture(*element, family, host.size, *look, bundle.lockScreenBackdrop),
+                             w.environment(host));
         if (const auto problem = ui::findAssetProblem(root, host.locale))
             fail("renderFailed", problem->message());
         if (!ui::writeFile(output, root, options)) fail("renderFailed", "cannot write " + output);

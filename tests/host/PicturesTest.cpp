@@ -43,8 +43,8 @@ class Pictures : public ::testing::Test {
     }
 
     Outcome host(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(),
-                         {"--containers", containers.string(), "--now", "2026-03-02T09:00:00Z", "--tz", "UTC"});
+        arguments.insert(arguments.begin(), {"--containers", containers.string(), "--now",
+                                             "2026-03-02T09:00:00Z", "--tz", "UTC"});
         return shell(WIDGET_HOST_PATH, arguments);
     }
 
@@ -78,7 +78,8 @@ double opaqueShare(const contrast::Picture& picture) {
 TEST_F(Pictures, LookAsOnThePhoneUnlessRaw) {
     for (const bool raw : {false, true}) {
         SCOPED_TRACE(raw ? "raw" : "device look");
-        const std::vector<std::string> rawFlag = raw ? std::vector<std::string>{"--raw"} : std::vector<std::string>{};
+        const std::vector<std::string> rawFlag =
+            raw ? std::vector<std::string>{"--raw"} : std::vector<std::string>{};
         const fs::path out = dir / (raw ? "raw" : "device");
         fs::create_directories(out / "render");
 
@@ -86,15 +87,16 @@ TEST_F(Pictures, LookAsOnThePhoneUnlessRaw) {
         for (const auto& [kind, family, file] :
              {std::tuple{"WordOfTheDayWidget", "systemSmall", "home.png"},
               std::tuple{"LockscreenWidget", "accessoryRectangular", "lock.png"}}) {
-            std::vector<std::string> render = {"render", kind, "--family", family, "--scale", "1", "-o",
-                                               (out / "render" / file).string()};
+            std::vector<std::string> render = {"render",  kind, "--family", family,
+                                               "--scale", "1",  "-o",       (out / "render" / file).string()};
             render.insert(render.end(), rawFlag.begin(), rawFlag.end());
             ASSERT_EQ(host(render).status, 0);
         }
         made["render"] = {out / "render/home.png", out / "render/lock.png"};
 
-        std::vector<std::string> run = {"run",   "--out", (out / "run").string(), "--until", "2026-03-02T09:00:01Z",
-                                        "--speed", "max", "--scale", "1"};
+        std::vector<std::string> run = {
+            "run",     "--out", (out / "run").string(), "--until", "2026-03-02T09:00:01Z", "--speed", "max",
+            "--scale", "1"};
         run.insert(run.end(), rawFlag.begin(), rawFlag.end());
         if (host_test::kSanitizedBuild) run.insert(run.end(), {"--memory-cap", "4096"});
         const Outcome ran = host(run);
@@ -130,9 +132,10 @@ TEST_F(Pictures, TheLargeWidgetStaysVectorInSvg) {
     const json words = json::parse(host({"app", "get", "WordOfTheDay"}).out);
     openTodayWith(words, words.back()["lemma"]);
     const fs::path svg = dir / "large.svg";
-    ASSERT_EQ(host({"render", "WordOfTheDayWidget", "--family", "systemLarge", "--scale", "3", "-o", svg.string()})
-                  .status,
-              0);
+    ASSERT_EQ(
+        host({"render", "WordOfTheDayWidget", "--family", "systemLarge", "--scale", "3", "-o", svg.string()})
+            .status,
+        0);
     const std::string text = slurp(svg);
     EXPECT_LT(text.size(), 300u * 1024);
     EXPECT_NE(text.find("width=\"364pt\" height=\"382pt\""), std::string::npos);
@@ -150,7 +153,8 @@ TEST_F(Pictures, TextsOverEverySampleIllustrationAreReadable) {
         const std::string lemma = word["lemma"];
         openTodayWith(words, lemma);
         for (const std::string family : {"systemSmall", "systemMedium", "systemLarge"}) {
-            const fs::path png = dir / (lemma + "-" + family + ".png"), tree = dir / (lemma + "-" + family + ".json");
+            const fs::path png = dir / (lemma + "-" + family + ".png"),
+                           tree = dir / (lemma + "-" + family + ".json");
             ASSERT_EQ(host({"render", "WordOfTheDayWidget", "--family", family, "--scale", "1", "-o",
                             png.string(), "--tree", tree.string()})
                           .status,
@@ -173,8 +177,9 @@ TEST_F(Pictures, TextsOverEverySampleIllustrationAreReadable) {
     EXPECT_EQ(measured, words.size() * 3);
 }
 
-// contrast-check on a picture of known colours: 50 % white (alpha 128) over black reads 5.32:1; a light patch beside
-// the text lowers its figure to the ratio there; the glyphs inside the frame are not taken for background.
+// contrast-check on a picture of known colours: 50 % white (alpha 128) over black reads 5.32:1; a light patch
+// beside the text lowers its figure to the ratio there; the glyphs inside the frame are not taken for
+// background.
 TEST_F(Pictures, ContrastCheckReadsTheWorstBackgroundAroundEachText) {
     const auto draw = [&](const std::string& name, bool lightPatch) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
@@ -207,10 +212,12 @@ TEST_F(Pictures, ContrastCheckReadsTheWorstBackgroundAroundEachText) {
                        {"children", {text}}};
     std::ofstream(dir / "tree.json") << tree.dump();
 
-    const Outcome dark = shell(CONTRAST_CHECK_PATH, {(dir / "dark.png").string(), (dir / "tree.json").string()});
+    const Outcome dark =
+        shell(CONTRAST_CHECK_PATH, {(dir / "dark.png").string(), (dir / "tree.json").string()});
     EXPECT_EQ(dark.status, 0) << dark.out;
     EXPECT_NE(dark.out.find("5.32:1 | 4.5:1 |"), std::string::npos) << dark.out;
-    const Outcome patch = shell(CONTRAST_CHECK_PATH, {(dir / "patch.png").string(), (dir / "tree.json").string()});
+    const Outcome patch =
+        shell(CONTRAST_CHECK_PATH, {(dir / "patch.png").string(), (dir / "tree.json").string()});
     EXPECT_EQ(patch.status, 1) << patch.out;
     EXPECT_NE(patch.out.find("(below)"), std::string::npos) << patch.out;
     EXPECT_EQ(shell(CONTRAST_CHECK_PATH, {(dir / "dark.png").string()}).status, 2);

@@ -37,7 +37,9 @@ struct Rgb {
 
 // WCAG relative luminance.
 inline double luminance(Rgb c) {
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
 }
 
@@ -51,10 +53,10 @@ struct TextContrast {
     std::string text;
     double fontSize = 0;
     std::string weight;
-    std::string color;          // #RRGGBBAA as in the tree
-    double worst = 0;           // lowest ratio over the background pixels; 0 when none was found
-    double required = 4.5;      // 3 for large text
-    std::size_t pixels = 0;     // background pixels read
+    std::string color;       // #RRGGBBAA as in the tree
+    double worst = 0;        // lowest ratio over the background pixels; 0 when none was found
+    double required = 4.5;   // 3 for large text
+    std::size_t pixels = 0;  // background pixels read
     bool passes() const { return pixels > 0 && worst >= required; }
 };
 
@@ -130,18 +132,23 @@ inline std::vector<TextContrast> measure(const Picture& picture, const nlohmann:
         r.weight = run.at("font").value("weight", "regular");
         r.color = run.at("color").at("rgba");
         r.required = isLarge(r.fontSize, r.weight) ? 3 : 4.5;
-        const auto channel = [&](int i) { return std::stoi(r.color.substr(1 + 2 * i, 2), nullptr, 16) / 255.0; };
+        const auto channel = [&](int i) {
+            return std::stoi(r.color.substr(1 + 2 * i, 2), nullptr, 16) / 255.0;
+        };
         const Rgb ink{channel(0), channel(1), channel(2)};
         const double alpha = channel(3);
 
         const Box frame = boxOf(t->at("frame"));
         const Box inner = frame.grown(1), outer = frame.grown(3);
         r.worst = std::numeric_limits<double>::infinity();
-        for (int py = static_cast<int>(std::floor(outer.y0 * scale)); py < std::ceil(outer.y1 * scale); ++py) {
-            for (int px = static_cast<int>(std::floor(outer.x0 * scale)); px < std::ceil(outer.x1 * scale); ++px) {
+        for (int py = static_cast<int>(std::floor(outer.y0 * scale)); py < std::ceil(outer.y1 * scale);
+             ++py) {
+            for (int px = static_cast<int>(std::floor(outer.x0 * scale)); px < std::ceil(outer.x1 * scale);
+                 ++px) {
                 const double x = (px + 0.5) / scale, y = (py + 0.5) / scale;
                 if (!outer.contains(x, y) || inner.contains(x, y)) continue;
-                if (std::any_of(textBoxes.begin(), textBoxes.end(), [&](const Box& b) { return b.contains(x, y); }))
+                if (std::any_of(textBoxes.begin(), textBoxes.end(),
+                                [&](const Box& b) { return b.contains(x, y); }))
                     continue;
                 const auto background = picture.opaque(px, py);
                 if (!background) continue;
@@ -158,7 +165,8 @@ inline std::vector<TextContrast> measure(const Picture& picture, const nlohmann:
     return results;
 }
 
-inline std::vector<TextContrast> measure(const std::filesystem::path& png, const std::filesystem::path& treeJson) {
+inline std::vector<TextContrast> measure(const std::filesystem::path& png,
+                                         const std::filesystem::path& treeJson) {
     std::ifstream in(treeJson);
     if (!in) throw std::runtime_error("cannot read " + treeJson.string());
     return measure(Picture(png), nlohmann::json::parse(in));

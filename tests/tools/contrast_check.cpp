@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const bool perPicture = argc > 1 && std::string(argv[1]) == "--per-picture";
     const int first = perPicture ? 2 : 1;
     if (argc - first < 2 || (argc - first) % 2 != 0) {
-        std::cerr << "usage: contrast-check [--per-picture] PICTURE.png TREE.json [PICTURE.png TREE.json ...]\n";
+        std::cerr
+            << "usage: contrast-check [--per-picture] PICTURE.png TREE.json [PICTURE.png TREE.json ...]\n";
         return 2;
     }
     bool allPass = true;
@@ -48,16 +49,17 @@ int main(int argc, char** argv) {
                     double& lowest = t.required < 4.5 ? large : other;
                     lowest = lowest == 0 ? t.worst : std::min(lowest, t.worst);
                 }
-                std::cout << png.filename().string() << '\t' << figure(large) << '\t' << figure(other) << '\n';
+                std::cout << png.filename().string() << '\t' << figure(large) << '\t' << figure(other)
+                          << '\n';
                 continue;
             }
             for (const contrast::TextContrast& t : texts) {
                 std::string shown = t.text.size() > 40 ? t.text.substr(0, 37) + "..." : t.text;
                 char figures[64];
                 std::snprintf(figures, sizeof figures, "%.2f:1 | %.1f:1", t.worst, t.required);
-                std::cout << "| " << png.filename().string() << " | " << shown << " | " << t.fontSize << " pt "
-                          << t.weight << " | " << t.color << " | " << figures << (t.passes() ? "" : " (below)")
-                          << " |\n";
+                std::cout << "| " << png.filename().string() << " | " << shown << " | " << t.fontSize
+                          << " pt " << t.weight << " | " << t.color << " | " << figures
+                          << (t.passes() ? "" : " (below)") << " |\n";
             }
         } catch (const std::exception& error) {
             std::cerr << "contrast-check: " << error.what() << '\n';

@@ -3,8 +3,8 @@
 
 #include <cairo.h>
 #include <glib.h>
-#include <librsvg/rsvg.h>
 #include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -444,9 +444,8 @@ std::unique_ptr<Surface> drawnSvg(const foundation::Data& svg, Size size, double
         g_clear_error(&error);
         return nullptr;
     }
-    auto surface = std::make_unique<Surface>(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
-                                   static_cast<int>(size.height * scale)));
+    auto surface = std::make_unique<Surface>(cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale), static_cast<int>(size.height * scale)));
     cairo_t* cr = cairo_create(surface->surface);
     const RsvgRectangle viewport{0, 0, size.width * scale, size.height * scale};
     const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
@@ -462,13 +461,13 @@ std::unique_ptr<Surface> drawnSvg(const foundation::Data& svg, Size size, double
 TEST(Render, VectorPagesDrawOnlyTheBlendedRegionAsAPicture) {
     const Element halves =
         HStack({.spacing = 0}, {Element(Color::rgba(0.9, 0.9, 0.9)), Element(Color::rgba(0.2, 0.2, 0.2))});
-    const LayoutNode tree = scene(
-        VStack({.spacing = 0},
-               {Text::verbatim("Vector").font(Font::system(20)).frame({.height = 40}),
-                halves.overlay(Element(Color::rgba(0, 0, 0, 0.5)).blendMode(BlendMode::overlay))
-                    .frame({.height = 40})})
-            .containerBackground(Element(Color::rgba(1, 1, 1))),
-        {120, 80});
+    const LayoutNode tree =
+        scene(VStack({.spacing = 0},
+                     {Text::verbatim("Vector").font(Font::system(20)).frame({.height = 40}),
+                      halves.overlay(Element(Color::rgba(0, 0, 0, 0.5)).blendMode(BlendMode::overlay))
+                          .frame({.height = 40})})
+                  .containerBackground(Element(Color::rgba(1, 1, 1))),
+              {120, 80});
     for (const double scale : {2.0, 8.0}) {
         SCOPED_TRACE(scale);
         const auto svg = render(tree, {.format = OutputFormat::svg, .scale = scale, .text = &text()});
@@ -485,8 +484,8 @@ TEST(Render, VectorPagesDrawOnlyTheBlendedRegionAsAPicture) {
         EXPECT_NE(pdfText.find("/MediaBox [ 0 0 120 80 ]"), std::string::npos);
     }
     const auto raster = decodePng(png(tree, 2));
-    const auto drawn = drawnSvg(render(tree, {.format = OutputFormat::svg, .scale = 2, .text = &text()}),
-                                {120, 80}, 2);
+    const auto drawn =
+        drawnSvg(render(tree, {.format = OutputFormat::svg, .scale = 2, .text = &text()}), {120, 80}, 2);
     ASSERT_NE(raster, nullptr);
     ASSERT_NE(drawn, nullptr);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{40, 140}, {200, 140}, {5, 5}}) {
