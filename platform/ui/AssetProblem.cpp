@@ -66,10 +66,6 @@ std::optional<std::string> jsonObjectProblem(const std::filesystem::path& file) 
 
 }  // namespace
 
-std::string AssetProblem::message() const {
-    return "asset " + file.string() + ": " + reason;
-}
-
 std::optional<AssetProblem> findAssetProblem(const LayoutNode& root, const std::string& locale,
                                              const Assets& assets, const PangoText& text) {
     Needs needs;

@@ -16,7 +16,7 @@ struct AssetProblem {
     std::string reason;  // "missing", "not valid JSON", "no colour token \"x\"", ...
 
     // One line for people: "asset <file>: <reason>".
-    std::string message() const;
+    std::string message() const { return "asset " + file.string() + ": " + reason; }
 };
 
 // The first asset file the laid-out tree needs that cannot be used, checked in this order: the asset

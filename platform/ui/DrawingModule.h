@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Data.h"
+#include "platform/ui/AssetProblem.h"
 #include "platform/ui/FontCatalog.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/HitTest.h"
@@ -50,12 +51,14 @@ struct DrawingEntryPoints {
     std::optional<foundation::Data> (*encodePng)(const RasterImage& image);
     foundation::Data (*placeholderArtwork)(const std::string& seed, int width, int height);
 
+    std::optional<AssetProblem> (*findAssetProblem)(const LayoutNode& root, const std::string& locale);
+
     std::optional<std::string> (*urlAt)(const LayoutNode& root, Point point);
     std::vector<LinkArea> (*linkAreas)(const LayoutNode& root);
     std::optional<std::string> (*widgetURL)(const LayoutNode& root);
 };
 
-inline constexpr std::uint32_t drawingEntryPointsVersion = 2;
+inline constexpr std::uint32_t drawingEntryPointsVersion = 3;
 
 // The name under which the module exports its table.
 inline constexpr const char* drawingEntryPointsSymbol = "wotd_drawing_entry_points";

@@ -18,6 +18,9 @@ extern "C" __attribute__((visibility("default"))) const ui::DrawingEntryPoints w
     .decodeRasterImage = &ui::decodeRasterImage,
     .encodePng = &ui::encodePng,
     .placeholderArtwork = &ui::placeholderArtwork,
+    .findAssetProblem = [](const ui::LayoutNode& root, const std::string& locale) {
+        return ui::findAssetProblem(root, locale);
+    },
     .urlAt = &ui::urlAt,
     .linkAreas = &ui::linkAreas,
     .widgetURL = &ui::widgetURL,

@@ -83,6 +83,10 @@ foundation::Data placeholderArtwork(const std::string& seed, int width, int heig
     return drawingModule().placeholderArtwork(seed, width, height);
 }
 
+std::optional<AssetProblem> findAssetProblem(const LayoutNode& root, const std::string& locale) {
+    return drawingModule().findAssetProblem(root, locale);
+}
+
 std::optional<std::string> urlAt(const LayoutNode& root, Point point) { return drawingModule().urlAt(root, point); }
 
 std::vector<LinkArea> linkAreas(const LayoutNode& root) { return drawingModule().linkAreas(root); }
