@@ -11,10 +11,10 @@ TEST(TimelineReloadPolicy, JSONForms) {
     const fake::DeviceZone zone("GMT");
     // 2024-03-05T15:00:00Z
     EXPECT_EQ(toJSON(TimelineReloadPolicy::after(Date::fromUnix(1709650800))),
-              nlohmann::json({{"after", "2024-03-05T15:00:00+00:00"}}));
-    EXPECT_EQ(toJSON(TimelineReloadPolicy::atEnd()), nlohmann::json("atEnd"));
-    EXPECT_EQ(toJSON(TimelineReloadPolicy::never()), nlohmann::json("never"));
-    EXPECT_EQ(toJSON(TimelineReloadPolicy{}), nlohmann::json("atEnd"));
+              nlohmann::ordered_json({{"after", "2024-03-05T15:00:00+00:00"}}));
+    EXPECT_EQ(toJSON(TimelineReloadPolicy::atEnd()), nlohmann::ordered_json("atEnd"));
+    EXPECT_EQ(toJSON(TimelineReloadPolicy::never()), nlohmann::ordered_json("never"));
+    EXPECT_EQ(toJSON(TimelineReloadPolicy{}), nlohmann::ordered_json("atEnd"));
 }
 
 TEST(TimelineReloadPolicy, AfterDateIsWrittenInTheDeviceZone) {
@@ -27,7 +27,7 @@ TEST(TimelineReloadPolicy, AfterDateIsWrittenInTheDeviceZone) {
     for (const auto& [identifier, seconds, text] : cases) {
         const fake::DeviceZone zone(identifier);
         EXPECT_EQ(toJSON(TimelineReloadPolicy::after(Date::fromUnix(seconds))),
-                  nlohmann::json({{"after", text}}))
+                  nlohmann::ordered_json({{"after", text}}))
             << identifier << " " << seconds;
     }
 }

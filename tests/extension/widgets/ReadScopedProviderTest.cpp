@@ -21,7 +21,7 @@ struct CountEntry {
     std::size_t before = 0;
     std::size_t after = 0;
 };
-nlohmann::json toJSON(const CountEntry& e) {
+nlohmann::ordered_json toJSON(const CountEntry& e) {
     return {{"before", e.before}, {"after", e.after}};
 }
 

@@ -105,7 +105,7 @@ TEST_F(WidgetCatalogueTest, EveryWidgetAnswersEveryRequestWithOneSerialisableEnt
             ASSERT_EQ(answer.entries.size(), 1u);
             const auto json = answer.entries[0].json();
             EXPECT_TRUE(json.contains("date"));
-            EXPECT_EQ(json.at("configuration"), nlohmann::json::object());
+            EXPECT_EQ(json.at("configuration"), nlohmann::ordered_json::object());
             EXPECT_TRUE(widget.render(answer.entries[0], ui::Environment{}));
         }
     }
