@@ -41,7 +41,10 @@ chmodSync(wrapper, 0o755);
 // The server's first line of output: its address.
 function start() {
   return new Promise((resolve, reject) => {
-    server = spawn(widgetHost, [...world, 'serve', '--port', '0', '--extension', wrapper], {
+    // The address sanitizer's own bookkeeping counts as the extension's private memory and takes it past
+    // the phone's budget: sanitizer builds serve under a cap it cannot reach.
+    const cap = process.env.WOTD_SANITIZED ? ['--memory-cap', '4096'] : [];
+    server = spawn(widgetHost, [...world, 'serve', '--port', '0', '--extension', wrapper, ...cap], {
       cwd: dir,
       stdio: ['ignore', 'pipe', 'inherit'],
     });
