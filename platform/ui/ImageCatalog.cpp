@@ -121,15 +121,19 @@ void SvgImage::drawOnPixels(cairo_t* cr, Rect target) const {
         draw(cr, target);
         return;
     }
-    std::lock_guard lock(mutex_);
-    const auto kept = picture(width, height, left, top, pixelWidth, pixelHeight);
-    if (!kept) return;
-    // Placed pixel for pixel: device space, whole-pixel origin.
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, kept->surface.get(), originX, originY);
-    cairo_paint(cr);  // nothing outside the picture: the source does not extend
-    cairo_restore(cr);
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto kept = picture(width, height, left, top, pixelWidth, pixelHeight)) {
+            // Placed pixel for pixel: device space, whole-pixel origin.
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, kept->surface.get(), originX, originY);
+            cairo_paint(cr);  // nothing outside the picture: the source does not extend
+            cairo_restore(cr);
+            return;
+        }
+    }
+    draw(cr, target);  // no memory for the picture: the document itself still draws
 }
 
 std::shared_ptr<const SvgImage> ImageCatalog::image(const std::string& name) const {
