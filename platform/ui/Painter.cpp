@@ -3,8 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +18,7 @@
 #include "platform/ui/ColorCatalog.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/PangoText.h"
+#include "platform/ui/PngCanvas.h"
 #include "platform/ui/RasterImage.h"
 
 namespace ui {
@@ -444,66 +443,6 @@ cairo_status_t appendToData(void* closure, const unsigned char* bytes, unsigned 
     return CAIRO_STATUS_SUCCESS;
 }
 
-// PNG through libpng at its fastest setting: a widget picture is written once and read by
-// people, so encoding time matters more than a few percent of file size. Straight RGBA, 8 bits.
-bool encodePng(cairo_surface_t* surface, foundation::Data& out) {
-    cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* pixels = cairo_image_surface_get_data(surface);
-    // One row is converted at a time, so encoding never holds a second copy of the picture (5 MB for a
-    // large widget at scale 3).
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 4);
-
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep bytes, png_size_t length) {
-            auto* data = static_cast<foundation::Data*>(png_get_io_ptr(p));
-            data->insert(data->end(), bytes, bytes + length);
-        },
-        nullptr);
-    // Run-length matches only: on widget pictures (flat fills, gradients, text) after the SUB filter
-    // this is both faster than the fastest general level and smaller (large widget at scale 3: 20 ms
-    // and 460 KB against 26 ms and 479 KB).
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, 0, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* line = pixels + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p;
-            std::memcpy(&p, line + x * 4, 4);
-            const uint32_t a = p >> 24;
-            png_byte* o = &row[static_cast<std::size_t>(x) * 4];
-            if (a == 255) {  // most of a widget is opaque: nothing to divide
-                o[0] = static_cast<png_byte>(p >> 16), o[1] = static_cast<png_byte>(p >> 8), o[2] = static_cast<png_byte>(p);
-            } else {
-                for (int c = 0; c < 3; ++c) {
-                    const uint32_t v = (p >> (16 - 8 * c)) & 0xff;
-                    o[c] = static_cast<png_byte>(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
-                }
-            }
-            o[3] = static_cast<png_byte>(a);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 }  // namespace
 
 void appendShapePath(cairo_t* cr, Rect r, const Shape& shape) {
@@ -556,20 +495,15 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
     const double height = std::max(root.frame.height, 0.0);
     foundation::Data data;
     if (options.format == OutputFormat::png) {
-        SurfacePtr surface(cairo_image_surface_create(
-            CAIRO_FORMAT_ARGB32, std::max(1, static_cast<int>(std::ceil(width * scale))),
-            std::max(1, static_cast<int>(std::ceil(height * scale)))));
+        PngCanvas canvas(std::max(1, static_cast<int>(std::ceil(width * scale))),
+                         std::max(1, static_cast<int>(std::ceil(height * scale))));
         {
-            ContextPtr cr(cairo_create(surface.get()));
+            ContextPtr cr(cairo_create(canvas.surface()));
             cairo_scale(cr.get(), scale, scale);
             Painter painter(text);
             page.paint(cr.get(), painter);
         }
-        if (!encodePng(surface.get(), data)) {
-            data.clear();
-            cairo_surface_write_to_png_stream(surface.get(), appendToData, &data);
-        }
-        return data;
+        return canvas.encode();
     }
     // Vector pages are the widget's size in points; the scale sets the density of the pictures they hold.
     SurfacePtr surface(options.format == OutputFormat::svg
