@@ -109,16 +109,38 @@ class RowSink {
         }
     }
 
-    int bytesPerPixel() const { return layout_ == Layout::rgb ? 3 : 4; }
-
     void addRow(const std::uint8_t* row) {
+        // The layout is chosen once a row: a choice per pixel cost more than the conversion.
+        switch (layout_) {
+            case Layout::rgb:
+                return addRowOf<Layout::rgb>(row);
+            case Layout::rgba:
+                return addRowOf<Layout::rgba>(row);
+            case Layout::cmyk:
+                return addRowOf<Layout::cmyk>(row);
+            case Layout::invertedCmyk:
+                return addRowOf<Layout::invertedCmyk>(row);
+        }
+    }
+
+    bool complete() const { return nextRow_ == srcH_; }
+    RasterImage take() { return std::move(image_); }
+
+  private:
+    bool scaling() const { return srcW_ != outW_ || srcH_ != outH_; }
+
+    static constexpr int bytesPerPixel(Layout layout) { return layout == Layout::rgb ? 3 : 4; }
+
+    template <Layout layout>
+    void addRowOf(const std::uint8_t* row) {
         if (nextRow_ >= srcH_) return;
         const int y = nextRow_++;
+        constexpr int step = bytesPerPixel(layout);
         if (!scaling()) {
             std::uint32_t* out = image_.argb.data() + static_cast<std::size_t>(y) * outW_;
             for (int x = 0; x < srcW_; ++x) {
-                std::uint32_t p[4] = {0, 0, 0, 0};
-                premultiplied(row + x * bytesPerPixel(), p);
+                std::uint32_t p[4];
+                premultiplied<layout>(row + x * step, p);
                 out[x] = packArgb(p[3], p[0], p[1], p[2]);
             }
             return;
@@ -128,43 +150,31 @@ class RowSink {
         currentOutRow_ = oy;
         ++rowsInBox_;
         for (int x = 0; x < srcW_; ++x) {
-            std::uint32_t p[4] = {0, 0, 0, 0};
-            premultiplied(row + x * bytesPerPixel(), p);
+            std::uint32_t p[4];
+            premultiplied<layout>(row + x * step, p);
             std::uint64_t* s = &sums_[static_cast<std::size_t>(column_[x]) * 4];
             s[0] += p[0], s[1] += p[1], s[2] += p[2], s[3] += p[3];
         }
         if (nextRow_ == srcH_) flush();
     }
 
-    bool complete() const { return nextRow_ == srcH_; }
-    RasterImage take() { return std::move(image_); }
-
-  private:
-    bool scaling() const { return srcW_ != outW_ || srcH_ != outH_; }
-
-    void premultiplied(const std::uint8_t* px, std::uint32_t out[4]) const {
-        switch (layout_) {
-            case Layout::rgb:
-                out[0] = px[0], out[1] = px[1], out[2] = px[2], out[3] = 255;
-                return;
-            case Layout::rgba: {
-                const std::uint32_t a = px[3];
-                for (int i = 0; i < 3; ++i) out[i] = (px[i] * a + 127) / 255;
-                out[3] = a;
-                return;
+    template <Layout layout>
+    static void premultiplied(const std::uint8_t* px, std::uint32_t out[4]) {
+        if constexpr (layout == Layout::rgb) {
+            out[0] = px[0], out[1] = px[1], out[2] = px[2], out[3] = 255;
+        } else if constexpr (layout == Layout::rgba) {
+            const std::uint32_t a = px[3];
+            for (int i = 0; i < 3; ++i) out[i] = (px[i] * a + 127) / 255;
+            out[3] = a;
+        } else {
+            // Files with an Adobe marker store CMYK inverted (0 = full ink).
+            constexpr bool inverted = layout == Layout::invertedCmyk;
+            const std::uint32_t k = inverted ? px[3] : 255 - px[3];
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t c = inverted ? px[i] : 255 - px[i];
+                out[i] = (c * k + 127) / 255;
             }
-            case Layout::cmyk:
-            case Layout::invertedCmyk: {
-                // Files with an Adobe marker store CMYK inverted (0 = full ink).
-                const bool inverted = layout_ == Layout::invertedCmyk;
-                const std::uint32_t k = inverted ? px[3] : 255 - px[3];
-                for (int i = 0; i < 3; ++i) {
-                    const std::uint32_t c = inverted ? px[i] : 255 - px[i];
-                    out[i] = (c * k + 127) / 255;
-                }
-                out[3] = 255;
-                return;
-            }
+            out[3] = 255;
         }
     }
 
@@ -175,8 +185,13 @@ class RowSink {
             const std::uint64_t n = static_cast<std::uint64_t>(columnCount_[ox]) * rowsInBox_;
             std::uint64_t* s = &sums_[static_cast<std::size_t>(ox) * 4];
             std::uint32_t c[4] = {0, 0, 0, 0};
-            if (n > 0)
+            if (n > 0 && n < (std::uint64_t{1} << 24)) {
+                // The sums of fewer than 2^24 pixels fit 32 bits, whose division is several times faster.
+                const auto d = static_cast<std::uint32_t>(n);
+                for (int i = 0; i < 4; ++i) c[i] = (static_cast<std::uint32_t>(s[i]) + d / 2) / d;
+            } else if (n > 0) {
                 for (int i = 0; i < 4; ++i) c[i] = static_cast<std::uint32_t>((s[i] + n / 2) / n);
+            }
             out[ox] = packArgb(c[3], c[0], c[1], c[2]);
             s[0] = s[1] = s[2] = s[3] = 0;
         }
