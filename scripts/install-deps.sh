@@ -10,7 +10,7 @@ packages=(
   libicu-dev tzdata
   nlohmann-json3-dev libcli11-dev libcpp-httplib-dev
   libcairo2-dev libpango1.0-dev libfontconfig-dev librsvg2-dev
-  libpng-dev libjpeg62-turbo-dev libwebp-dev libdeflate-dev
+  libpng-dev libjpeg62-turbo-dev libwebp-dev libisal-dev
   libcurl4-openssl-dev libssl-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 time help2man

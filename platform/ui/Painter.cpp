@@ -18,7 +18,7 @@
 #include "platform/ui/ColorCatalog.h"
 #include "platform/ui/ImageCatalog.h"
 #include "platform/ui/PangoText.h"
-#include "platform/ui/PngCanvas.h"
+#include "platform/ui/PngEncoder.h"
 #include "platform/ui/RasterImage.h"
 
 namespace ui {
@@ -33,6 +33,10 @@ using ContextPtr = CairoPtr<cairo_t>;
 // Control points of one continuous ("squircle") corner, in multiples of the corner radius, measured
 // from the corner: the curve starts 1.528 r before the corner and blends into the side smoothly.
 constexpr double continuousExtent = 1.52866483;
+
+// Pixels of one band of a PNG page. Each band paints the whole tree again, clipped to itself: about a
+// fifth of a large widget at scale 3 keeps that repetition cheap and the memory small.
+constexpr std::size_t bandBytes = std::size_t{1} << 20;
 
 void continuousRoundedRect(cairo_t* cr, Rect r, double radius) {
     const double minX = r.minX(), minY = r.minY(), maxX = r.maxX(), maxY = r.maxY();
@@ -387,19 +391,26 @@ class Painter {
         const int pw = std::max(1, static_cast<int>(std::ceil(region.width * resolution)));
         const int ph = std::max(1, static_cast<int>(std::ceil(region.height * resolution)));
         const double scaleX = pw / region.width, scaleY = ph / region.height;
-        SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
-        {
-            ContextPtr offscreen(cairo_create(surface.get()));
-            cairo_scale(offscreen.get(), scaleX, scaleY);
-            cairo_translate(offscreen.get(), -region.x, -region.y);
-            if (n.blurOpaque) {
-                // Only what lies inside the frame is blurred; the edges are then extended outwards.
-                cairo_rectangle(offscreen.get(), n.frame.x, n.frame.y, n.frame.width, n.frame.height);
-                cairo_clip(offscreen.get());
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        cairo_surface_t* surface = keptBlur(n, matrix);
+        if (!surface) {
+            SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+            {
+                ContextPtr offscreen(cairo_create(made.get()));
+                cairo_scale(offscreen.get(), scaleX, scaleY);
+                cairo_translate(offscreen.get(), -region.x, -region.y);
+                if (n.blurOpaque) {
+                    // Only what lies inside the frame is blurred; the edges are then extended outwards.
+                    cairo_rectangle(offscreen.get(), n.frame.x, n.frame.y, n.frame.width, n.frame.height);
+                    cairo_clip(offscreen.get());
+                }
+                paintChildren(offscreen.get(), n);
             }
-            paintChildren(offscreen.get(), n);
+            blurSurface(made.get(), sigma * resolution, n.blurOpaque);
+            surface = made.get();
+            blurs_.push_back({&n, matrix, std::move(made)});
         }
-        blurSurface(surface.get(), sigma * resolution, n.blurOpaque);
         cairo_save(cr);
         if (n.blurOpaque) {
             cairo_rectangle(cr, n.frame.x, n.frame.y, n.frame.width, n.frame.height);
@@ -407,12 +418,32 @@ class Painter {
         }
         cairo_translate(cr, region.x, region.y);
         cairo_scale(cr, 1 / scaleX, 1 / scaleY);
-        cairo_set_source_surface(cr, surface.get(), 0, 0);
+        cairo_set_source_surface(cr, surface, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(cairo_get_source(cr), n.blurOpaque ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
         cairo_paint(cr);
         cairo_restore(cr);
     }
+
+    // The blurred picture of `n` drawn under `matrix` earlier in this painter's life, if any.
+    cairo_surface_t* keptBlur(const LayoutNode& n, const cairo_matrix_t& matrix) const {
+        for (const Blur& blur : blurs_) {
+            const cairo_matrix_t& m = blur.matrix;
+            if (blur.node == &n && m.xx == matrix.xx && m.yx == matrix.yx && m.xy == matrix.xy &&
+                m.yy == matrix.yy && m.x0 == matrix.x0 && m.y0 == matrix.y0)
+                return blur.picture.get();
+        }
+        return nullptr;
+    }
+
+    // The blurs drawn so far: a page painted in bands draws each of them once, not once a band. They
+    // are pictures at the blur's reduced density (at most 16 pixels per blur radius).
+    struct Blur {
+        const LayoutNode* node;
+        cairo_matrix_t matrix;
+        SurfacePtr picture;
+    };
+    std::vector<Blur> blurs_;
 
     const PangoText& text_;
     const Page* vectorPage_ = nullptr;
@@ -495,15 +526,35 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
     const double height = std::max(root.frame.height, 0.0);
     foundation::Data data;
     if (options.format == OutputFormat::png) {
-        PngCanvas canvas(std::max(1, static_cast<int>(std::ceil(width * scale))),
-                         std::max(1, static_cast<int>(std::ceil(height * scale))));
-        {
-            ContextPtr cr(cairo_create(canvas.surface()));
-            cairo_scale(cr.get(), scale, scale);
-            Painter painter(text);
-            page.paint(cr.get(), painter);
+        const int pixelWidth = std::max(1, static_cast<int>(std::ceil(width * scale)));
+        const int pixelHeight = std::max(1, static_cast<int>(std::ceil(height * scale)));
+        // Painted a band at a time, each band encoded before the next is painted: a large widget at
+        // scale 3 would otherwise be 5 MB of pixels at once. A band sees the page through a whole-pixel
+        // device offset, so every band draws exactly the pixels one paint of the page would.
+        const int bandRows = std::clamp(static_cast<int>(bandBytes / (4 * static_cast<std::size_t>(pixelWidth))),
+                                        1, pixelHeight);
+        SurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, bandRows));
+        if (cairo_surface_status(band.get()) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
+        unsigned char* pixels = cairo_image_surface_get_data(band.get());
+        const int stride = cairo_image_surface_get_stride(band.get());
+        PngEncoder png(pixelWidth, pixelHeight);
+        Painter painter(text);
+        for (int top = 0; top < pixelHeight; top += bandRows) {
+            if (top > 0) {
+                cairo_surface_flush(band.get());
+                std::memset(pixels, 0, static_cast<std::size_t>(stride) * static_cast<std::size_t>(bandRows));
+                cairo_surface_mark_dirty(band.get());
+            }
+            cairo_surface_set_device_offset(band.get(), 0, -top);
+            {
+                ContextPtr cr(cairo_create(band.get()));
+                cairo_scale(cr.get(), scale, scale);
+                page.paint(cr.get(), painter);
+            }
+            cairo_surface_flush(band.get());
+            png.addRows(pixels, stride, bandRows);
         }
-        return canvas.encode();
+        return png.finish();
     }
     // Vector pages are the widget's size in points; the scale sets the density of the pictures they hold.
     SurfacePtr surface(options.format == OutputFormat::svg

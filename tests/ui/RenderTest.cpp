@@ -351,6 +351,59 @@ TEST(Render, WidgetInLightAndDark) {
 
 // Pixel probes: these hold whatever the stored pictures say.
 
+// A PNG is painted a band at a time: at a scale that needs several bands, every pixel is the one a
+// single paint of the whole picture gives (to two levels of 255, see below), across text, kept SVG pictures,
+// rasters, clips, an overlay band, blurs and opacity that straddle the bands' edges.
+TEST(Render, PngPaintedInBandsHasThePixelsOfOnePaint) {
+    const auto raster = gradientRaster();
+    ASSERT_NE(raster, nullptr);
+    const Element overlay =
+        Element(Color::rgba(0, 0, 0, 0.5)).blendMode(BlendMode::overlay).frame({.height = 24});
+    const Element content =
+        VStack({.spacing = 4},
+               {HStack({.spacing = 6},
+                       {ZStack({.alignment = Alignment::bottom},
+                               {Image(raster).resizable().frame({.width = 80, .height = 80}), overlay}),
+                        Image(raster).resizable().frame({.width = 80, .height = 80}).blur(6, BlurEdges::opaque),
+                        Circle().fill(Color("accent")).frame({.width = 40, .height = 40}).blur(4).frame(
+                            {.width = 60, .height = 80}),
+                        Image("bar").resizable().scaledToFill().frame({.width = 40, .height = 70}).clipShape(
+                            RoundedRectangle(8, CornerStyle::continuous)),
+                        Image("mark").foregroundColor(Color("accent")).frame({.width = 40, .height = 40}).opacity(0.6)}),
+                Text::verbatim("halcyon days, long ago and far away")
+                    .font(Font::custom("Charter-Bold", 19))
+                    .foregroundColor(Color("ink"))})
+            .padding(6)
+            .background(Color("background"));
+    const LayoutNode tree = scene(content, {330, 120});
+    const double scale = 6;  // 1980 px wide: a band is about 130 rows, the picture 720
+    const auto banded = decodePng(png(tree, scale));
+    ASSERT_NE(banded, nullptr);
+
+    Surface whole(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, banded->width(), banded->height()));
+    {
+        cairo_t* cr = cairo_create(whole.surface);
+        cairo_scale(cr, scale, scale);
+        paint(cr, tree, &text());
+        cairo_destroy(cr);
+    }
+    // A resampled picture (a scaled raster, a blur) can sample a 65536th of a pixel apart when its
+    // matrix meets a band's offset, and its interpolation weights come in 128ths: two levels of 255 at
+    // most, beside a hard edge in the picture.
+    int worst = 0;
+    std::string where;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const auto a = banded->pixel(x, y), b = whole.pixel(x, y);
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(a[c] - b[c]) > worst) {
+                    worst = std::abs(a[c] - b[c]);
+                    where = "x " + std::to_string(x) + ", y " + std::to_string(y);
+                }
+        }
+    EXPECT_LE(worst, 2) << "at " << where;
+}
+
 TEST(Render, PngSizeFollowsTheScale) {
     const LayoutNode tree = scene(Element(Color("accent")), {170, 76});
     for (double scale : {1.0, 2.0, 3.0}) {

@@ -1,5 +1,5 @@
 // The PNG writer of painted pictures: what it writes decodes (checksums and all) to the painted pixels,
-// straight RGBA, or RGB when nothing is transparent, at sizes on both sides of the huge-page threshold.
+// straight RGBA, however the rows are handed over.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/ui/CairoPtr.h"
-#include "platform/ui/PngCanvas.h"
+#include "platform/ui/PngEncoder.h"
 
 namespace ui {
 namespace {
@@ -98,51 +98,58 @@ Paint widgetLike(bool corners) {
     };
 }
 
-TEST(PngCanvas, WritesWhatWasPainted) {
+TEST(PngEncoder, WritesWhatWasPaintedWhateverTheBands) {
     struct Case {
         std::string name;
         int width, height;
         Paint paint;
-        int colorType;
     };
     const std::vector<Case> cases = {
-        {"one opaque pixel", 1, 1, [](cairo_t* cr, int, int) { cairo_set_source_rgb(cr, 0.2, 0.4, 0.6), cairo_paint(cr); },
-         PNG_COLOR_TYPE_RGB},
-        {"nothing painted: clear", 3, 2, [](cairo_t*, int, int) {}, PNG_COLOR_TYPE_RGB_ALPHA},
-        {"translucent gradient, odd width", 7, 5, [](cairo_t* cr, int w, int h) { gradient(cr, w, h, 0.3); },
-         PNG_COLOR_TYPE_RGB_ALPHA},
-        {"small widget, rounded corners", 170, 170, widgetLike(true), PNG_COLOR_TYPE_RGB_ALPHA},
-        // Past 2 MB of pixels: the huge-page allocation, with a part-used last page.
-        {"large widget at scale 3, rounded corners", 1092, 1146, widgetLike(true), PNG_COLOR_TYPE_RGB_ALPHA},
-        {"large widget at scale 3, opaque", 1092, 1146, widgetLike(false), PNG_COLOR_TYPE_RGB},
+        {"one opaque pixel", 1, 1, [](cairo_t* cr, int, int) { cairo_set_source_rgb(cr, 0.2, 0.4, 0.6), cairo_paint(cr); }},
+        {"nothing painted: clear", 3, 2, [](cairo_t*, int, int) {}},
+        {"translucent gradient, odd width", 7, 5, [](cairo_t* cr, int w, int h) { gradient(cr, w, h, 0.3); }},
+        {"small widget, rounded corners", 170, 170, widgetLike(true)},
+        {"large widget at scale 3, rounded corners", 1092, 1146, widgetLike(true)},
+        {"large widget at scale 3, opaque", 1092, 1146, widgetLike(false)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PngCanvas canvas(c.width, c.height);
-        {
-            CairoPtr<cairo_t> cr(cairo_create(canvas.surface()));
-            c.paint(cr.get(), c.width, c.height);
+    // Rows a call: one at a time, uneven bands, the whole picture at once.
+    for (const int band : {1, 37, 100000}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + ", " + std::to_string(band) + " rows a call");
+            CairoPtr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height));
+            {
+                CairoPtr<cairo_t> cr(cairo_create(surface.get()));
+                c.paint(cr.get(), c.width, c.height);
+            }
+            cairo_surface_flush(surface.get());
+            const unsigned char* pixels = cairo_image_surface_get_data(surface.get());
+            const int stride = cairo_image_surface_get_stride(surface.get());
+            PngEncoder encoder(c.width, c.height);
+            for (int top = 0; top < c.height; top += band)
+                encoder.addRows(pixels + static_cast<std::ptrdiff_t>(top) * stride, stride,
+                                std::min(band, c.height - top));
+            const Decoded decoded = decode(encoder.finish());
+            ASSERT_EQ(decoded.error, "");
+            EXPECT_EQ(decoded.colorType, PNG_COLOR_TYPE_RGB_ALPHA);
+            ASSERT_EQ(decoded.width, c.width);
+            ASSERT_EQ(decoded.height, c.height);
+            const std::vector<unsigned char> expected = straightPixels(surface.get());
+            ASSERT_EQ(decoded.rgba.size(), expected.size());
+            std::size_t firstDifference = 0;
+            while (firstDifference < expected.size() && decoded.rgba[firstDifference] == expected[firstDifference])
+                ++firstDifference;
+            EXPECT_EQ(firstDifference, expected.size())
+                << "first differing byte at pixel " << firstDifference / 4 << " (x "
+                << firstDifference / 4 % c.width << ", y " << firstDifference / 4 / c.width << ")";
         }
-        const Decoded decoded = decode(canvas.encode());
-        ASSERT_EQ(decoded.error, "");
-        EXPECT_EQ(decoded.colorType, c.colorType);
-        ASSERT_EQ(decoded.width, c.width);
-        ASSERT_EQ(decoded.height, c.height);
-
-        CairoPtr<cairo_surface_t> reference(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.width, c.height));
-        {
-            CairoPtr<cairo_t> cr(cairo_create(reference.get()));
-            c.paint(cr.get(), c.width, c.height);
-        }
-        const std::vector<unsigned char> expected = straightPixels(reference.get());
-        ASSERT_EQ(decoded.rgba.size(), expected.size());
-        std::size_t firstDifference = 0;
-        while (firstDifference < expected.size() && decoded.rgba[firstDifference] == expected[firstDifference])
-            ++firstDifference;
-        EXPECT_EQ(firstDifference, expected.size())
-            << "first differing byte at pixel " << firstDifference / 4 << " (x " << firstDifference / 4 % c.width
-            << ", y " << firstDifference / 4 / c.width << ")";
     }
+}
+
+TEST(PngEncoder, RefusesToFinishBeforeEveryRowIsThere) {
+    const std::vector<unsigned char> row(4 * 4, 0xff);
+    PngEncoder encoder(4, 3);
+    encoder.addRows(row.data(), 16, 1);
+    EXPECT_THROW(encoder.finish(), std::logic_error);
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+#include "platform/ui/PngEncoder.h"
+
+#include <isa-l/igzip_lib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// One premultiplied native-endian ARGB pixel as straight R, G, B, A bytes, packed first byte lowest.
+std::uint32_t straightRgba(std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    std::uint32_t r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+    if (a != 255) [[unlikely]] {  // most of a widget is opaque: nothing to divide
+        r = a == 0 ? 0 : std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+        g = a == 0 ? 0 : std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+        b = a == 0 ? 0 : std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+    }
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+// Byte-wise x - y (mod 256 in each byte), four bytes at once without borrows between them.
+std::uint32_t subtractBytes(std::uint32_t x, std::uint32_t y) {
+    constexpr std::uint32_t high = 0x80808080u;
+    return ((x | high) - (y & ~high)) ^ ((x ^ ~y) & high);
+}
+
+// The Cairo row `from` as a PNG row at `to`: the filter byte, then each byte minus the same byte of the
+// pixel to its left (filter SUB).
+void filterRow(const unsigned char* from, unsigned char* to, int width) {
+    *to++ = PNG_FILTER_VALUE_SUB;
+    std::uint32_t left = 0;
+    for (int x = 0; x < width; ++x, to += 4) {
+        std::uint32_t argb;
+        std::memcpy(&argb, from + 4 * x, 4);
+        const std::uint32_t pixel = straightRgba(argb);
+        const std::uint32_t filtered = subtractBytes(pixel, left);
+        left = pixel;
+        to[0] = static_cast<unsigned char>(filtered);
+        to[1] = static_cast<unsigned char>(filtered >> 8);
+        to[2] = static_cast<unsigned char>(filtered >> 16);
+        to[3] = static_cast<unsigned char>(filtered >> 24);
+    }
+}
+
+}  // namespace
+
+// ISA-L's deflate at level 1, streamed: on widget pictures after the SUB filter it compressed a large
+// widget at scale 3 in 3.4 ms where zlib's fastest run-length setting took 16 and libdeflate's whole-
+// buffer level 2 13, for a file 2 % smaller than zlib's (docs/benchmarks.md). libpng writes the header
+// and the chunks with their checksums; the image data it is given is compressed already.
+struct PngEncoder::Stream {
+    // Rows filtered and compressed at a time: small, so that the picture's bytes exist only once.
+    static constexpr std::size_t chunkBytes = 64 * 1024;
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    foundation::Data file;
+    isal_zstream z{};
+    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    std::vector<unsigned char> filtered;                 // rows in PNG form, one chunk
+    std::vector<unsigned char> block = std::vector<unsigned char>(chunkBytes);  // compressed, one IDAT
+
+    Stream(int width, int height) {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (png) info = png_create_info_struct(png);
+        if (!info) {
+            png_destroy_write_struct(&png, nullptr);
+            throw std::bad_alloc();
+        }
+        usingPng([&] {
+            png_set_write_fn(
+                png, &file,
+                [](png_structp p, png_bytep bytes, png_size_t length) {
+                    auto* data = static_cast<foundation::Data*>(png_get_io_ptr(p));
+                    data->insert(data->end(), bytes, bytes + length);
+                },
+                nullptr);
+            png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                         PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                         PNG_FILTER_TYPE_DEFAULT);
+            png_write_info(png, info);
+        });
+        isal_deflate_init(&z);
+        z.level = 1;
+        z.level_buf = levelBuffer.data();
+        z.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
+        z.gzip_flag = IGZIP_ZLIB;
+        z.next_out = block.data();
+        z.avail_out = static_cast<std::uint32_t>(block.size());
+    }
+    ~Stream() { png_destroy_write_struct(&png, &info); }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    // Runs libpng calls, which report errors by a long jump; libpng fails only when it cannot allocate.
+    template <class Calls>
+    void usingPng(Calls calls) {
+        if (setjmp(png_jmpbuf(png))) throw std::bad_alloc();
+        calls();
+    }
+
+    void writeBlock() {
+        const std::size_t size = block.size() - z.avail_out;
+        if (size > 0)
+            usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), block.data(), size); });
+        z.next_out = block.data();
+        z.avail_out = static_cast<std::uint32_t>(block.size());
+    }
+
+    void compress(bool last) {
+        z.next_in = filtered.data();
+        z.avail_in = static_cast<std::uint32_t>(filtered.size());
+        z.end_of_stream = last ? 1 : 0;
+        z.flush = NO_FLUSH;
+        for (;;) {
+            if (isal_deflate(&z) != COMP_OK) throw std::runtime_error("PNG: the compressor refused its input");
+            if (z.avail_out == 0) {
+                writeBlock();
+                continue;
+            }
+            if (z.avail_in == 0 && (!last || z.internal_state.state == ZSTATE_END)) break;
+        }
+        if (last) {
+            writeBlock();
+            usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0); });
+        }
+    }
+};
+
+PngEncoder::PngEncoder(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)), stream_(std::make_unique<Stream>(width_, height_)) {}
+
+PngEncoder::~PngEncoder() = default;
+
+void PngEncoder::addRows(const unsigned char* pixels, int stride, int rows) {
+    rows = std::min(rows, height_ - rowsAdded_);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4 + 1;
+    const int rowsAChunk = static_cast<int>(std::max<std::size_t>(1, Stream::chunkBytes / rowBytes));
+    for (int first = 0; first < rows; first += rowsAChunk) {
+        const int count = std::min(rowsAChunk, rows - first);
+        stream_->filtered.resize(rowBytes * static_cast<std::size_t>(count));
+        for (int y = 0; y < count; ++y)
+            filterRow(pixels + static_cast<std::ptrdiff_t>(first + y) * stride,
+                      stream_->filtered.data() + static_cast<std::size_t>(y) * rowBytes, width_);
+        rowsAdded_ += count;
+        stream_->compress(rowsAdded_ == height_);
+    }
+}
+
+foundation::Data PngEncoder::finish() {
+    if (rowsAdded_ != height_) throw std::logic_error("PngEncoder::finish: rows are missing");
+    return std::move(stream_->file);
+}
+
+}  // namespace ui
