@@ -79,7 +79,8 @@ class StopSignals {
 // goes out after clear(), so none is written over it or after it on the same row.
 class ProgressLine {
   public:
-    ProgressLine(RunProgress mode, std::ostream& stream) : on_(mode == RunProgress::terminalLine), stream_(stream) {}
+    ProgressLine(RunProgress mode, std::ostream& stream)
+        : on_(mode == RunProgress::terminalLine), stream_(stream) {}
 
     // Draws the line `text()` gives, unless it was drawn less than a moment ago.
     template <class Text>
@@ -229,9 +230,7 @@ class Loop {
         err_ << line << '\n';
     }
 
-    double realSeconds() const {
-        return std::chrono::duration<double>(SteadyClock::now() - began_).count();
-    }
+    double realSeconds() const { return std::chrono::duration<double>(SteadyClock::now() - began_).count(); }
 
     // Redraws the progress line (when there is one and it is due), showing `simulated` as the time.
     void showProgress(Date simulated) {
@@ -243,8 +242,8 @@ class Loop {
                 renders += p.renders;
             }
             return "simulated " + timeText(simulated) + ", " + std::to_string(reloads) + " reloads, " +
-                   std::to_string(renders) + " pictures, " + std::to_string(events_.size()) +
-                   " problems, " + realTimeText(realSeconds()) + " real";
+                   std::to_string(renders) + " pictures, " + std::to_string(events_.size()) + " problems, " +
+                   realTimeText(realSeconds()) + " real";
         });
     }
 
@@ -347,7 +346,8 @@ class Loop {
                                {"kind", p.kind},
                                {"family", p.family},
                                {"message", "the provider gave no timeline: " + result->value("status", "")}});
-            say("widget-host: " + placementName(p) + " gave no timeline (" + result->value("status", "") + ")");
+            say("widget-host: " + placementName(p) + " gave no timeline (" + result->value("status", "") +
+                ")");
             return failed(p);
         }
         p.reloads.push_back(now_);
@@ -444,7 +444,8 @@ class Loop {
             return;
         }
         // Two drawings within one second (a start between whole seconds) share a name: the later counts.
-        if (!p.frames.empty() && p.frames.back()["file"] == file.string()) p.frames.erase(p.frames.size() - 1);
+        if (!p.frames.empty() && p.frames.back()["file"] == file.string())
+            p.frames.erase(p.frames.size() - 1);
         p.frames.push_back({{"file", file.string()}, {"time", timeText(now_)}, {"why", why}});
     }
 
@@ -615,7 +616,8 @@ int execute(const RunHost& command, CommandContext& context) {
                              *command.until};
         if (*options.until <= options.start) throw UsageError{"--until: must be later than the start time"};
     }
-    if (command.frames && command.scale <= 0) throw UsageError{"--frames: --scale 0 draws no pictures to keep"};
+    if (command.frames && command.scale <= 0)
+        throw UsageError{"--frames: --scale 0 draws no pictures to keep"};
     options.speed = command.speed;
     options.scale = command.scale;
     options.look = command.look;

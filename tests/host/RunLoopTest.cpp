@@ -224,7 +224,8 @@ TEST_F(RunLoop, FramesKeepOnePicturePerReload) {
     ASSERT_EQ(result.status, 0) << result.err;
     for (const auto& [name, p] : byPlacement(report())) {
         SCOPED_TRACE(name);
-        const fs::path folder = out / "frames" / (p["kind"].get<std::string>() + "-" + p["family"].get<std::string>());
+        const fs::path folder =
+            out / "frames" / (p["kind"].get<std::string>() + "-" + p["family"].get<std::string>());
         const json& frames = p["frames"];
         ASSERT_EQ(frames.size(), p["reloads"].get<std::size_t>());
         std::vector<std::string> listed, onDisk;
