@@ -256,7 +256,8 @@ TEST_F(RunLoop, FramesKeepOnePicturePerReload) {
 }
 
 // A timeline whose entries follow each other between reloads: each entry that comes is drawn and kept,
-// and the kept file is that drawing (the extension here writes which entry it drew).
+// and the kept file is that drawing (the extension here writes which entry it drew). A frame that cannot
+// be written is a problem, not the end of the run.
 TEST_F(RunLoop, FramesKeepEveryEntryThatComes) {
     const fs::path extension = dir / "entries-extension";
     std::ofstream(extension) << R"sh(#!/bin/sh
@@ -290,6 +291,20 @@ done
         EXPECT_EQ(slurp(frames[i]["file"].get<std::string>()), expected[i].drawn);
     }
     EXPECT_EQ(slurp(out / "Clock-systemSmall.png"), "entry 2\n");
+
+    // Frames that cannot be written are problems, one line each, and the run goes on.
+    const fs::path blocked = dir / "blocked";
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "frames") << "a file where the frames folder would go";
+    const Outcome unwritable = host({"run", "--out", blocked.string(), "--until", "2026-03-02T01:00:00Z",
+                                     "--speed", "max", "--frames", "--extension", extension.string()});
+    ASSERT_EQ(unwritable.status, 0) << unwritable.err;
+    EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 3) << unwritable.err;
+    const json r = json::parse(slurp(blocked / "run-report.json"));
+    ASSERT_EQ(r["events"].size(), 3u) << r["events"].dump(1);
+    for (const json& event : r["events"]) EXPECT_EQ(event["event"], "notWritten");
+    EXPECT_EQ(r["widgets"][0]["frames"], json::array());
+    EXPECT_EQ(slurp(blocked / "Clock-systemSmall.png"), "entry 2\n");
 }
 
 // Everything the run wrote to a pseudo-terminal until `enough` said so, then after Ctrl-C on that terminal,
