@@ -68,6 +68,7 @@ struct RunHost {
     double timeoutSeconds = 30;
     double scale = 2;
     widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
+    bool frames = false;  // --frames: also keep every picture drawn
 };
 // `demo [--out DIR] [--force]`.
 struct RunDemo {

@@ -270,7 +270,7 @@ struct Values {
     int port = 8080;
     std::string address = "127.0.0.1";
     double spanHours = 24;
-    bool force = false, update = false, raw = false;
+    bool force = false, update = false, raw = false, frames = false;
     std::string className, json, key, text, dataFile, flag, url, file;
 };
 
@@ -445,12 +445,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         ->type_name("N")
         ->check(numberFrom(0.5, 8, AlsoZero::yes));
     rawFlag(run, v.raw);
+    run->add_flag("--frames", v.frames,
+                  "Also keep every picture drawn, after each reload and entry change, in "
+                  "DIR/frames/KIND-FAMILY/ named by the simulated time");
     run->footer(
         "Asks each placement for its timeline with the simulated time and the global options, renders the "
         "current entry, waits (in simulated time) until the next reload and repeats, from --now (default: "
         "the real time). Counts reloads per placement per rolling 24 hours against the daily budget of 40 to "
         "70; summary on standard output, details in DIR/run-report.json. The extension is killed when it "
-        "passes --memory-cap or --timeout and started again on demand.");
+        "passes --memory-cap or --timeout and started again on demand. On a terminal, standard error shows "
+        "one line of progress.");
 
     CLI::App* demo = command(app, "demo", "Renders the whole gallery into DIR with an index.html");
     demo->add_option("--out", v.out, "Output folder (default demo-out)")->type_name("DIR");
@@ -599,6 +603,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         c.timeoutSeconds = v.timeout;
         c.scale = v.runScale;
         c.look = lookOf(v.raw);
+        c.frames = v.frames;
         line.command = c;
     } else if (demo->parsed()) {
         RunDemo c;

@@ -139,9 +139,20 @@ bool ExtensionProcess::start(std::string& error) {
         closeFD(input[1]);
         return false;
     }
+    int errors[2] = {-1, -1};
+    if (options_.errorLine && ::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("cannot create pipes: ") + std::strerror(errno);
+        for (int* fd : {&input[0], &input[1], &output[0], &output[1]}) closeFD(*fd);
+        return false;
+    }
     SpawnFileActions files;
     posix_spawn_file_actions_adddup2(&files.actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&files.actions, output[1], STDOUT_FILENO);
+    // The child's end blocks as usual; only this side reads without waiting.
+    if (errors[1] >= 0) {
+        ::fcntl(errors[1], F_SETFL, 0);
+        posix_spawn_file_actions_adddup2(&files.actions, errors[1], STDERR_FILENO);
+    }
     SpawnAttributes attributes;
     sigset_t defaults;
     sigemptyset(&defaults);
@@ -156,16 +167,20 @@ bool ExtensionProcess::start(std::string& error) {
         ::posix_spawn(&child, path.c_str(), &files.actions, &attributes.attributes, argv, environ);
     closeFD(input[0]);
     closeFD(output[1]);
+    closeFD(errors[1]);
     if (result != 0) {
         error = "cannot start " + path + ": " + std::strerror(result);
         closeFD(input[1]);
         closeFD(output[0]);
+        closeFD(errors[0]);
         return false;
     }
     pid_ = child;
     toChild_ = input[1];
     fromChild_ = output[0];
+    errorsFromChild_ = errors[0];
     buffer_.clear();
+    errorBuffer_.clear();
     ++starts_;
     return true;
 }
@@ -191,6 +206,7 @@ std::string ExtensionProcess::reap(bool kill) {
     }
     // Whatever the extension left behind in its group goes with it.
     ::kill(-pid_, SIGKILL);
+    drainErrors(ErrorDrain::final);
     pid_ = -1;
     return result < 0 ? "ended" : describeStatus(status);
 }
@@ -200,8 +216,35 @@ std::string ExtensionProcess::reaped(int status) {
     closeFD(fromChild_);
     buffer_.clear();
     ::kill(-pid_, SIGKILL);
+    drainErrors(ErrorDrain::final);
     pid_ = -1;
     return describeStatus(status);
+}
+
+void ExtensionProcess::drainErrors(ErrorDrain drain) {
+    if (errorsFromChild_ < 0) return;
+    bool ended = false;
+    while (true) {
+        char chunk[4096];
+        const ssize_t got = ::read(errorsFromChild_, chunk, sizeof chunk);
+        if (got > 0) {
+            errorBuffer_.append(chunk, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        ended = got == 0 || errno != EAGAIN;
+        break;
+    }
+    std::size_t newline;
+    while ((newline = errorBuffer_.find('\n')) != std::string::npos) {
+        options_.errorLine(errorBuffer_.substr(0, newline));
+        errorBuffer_.erase(0, newline + 1);
+    }
+    if (ended || drain == ErrorDrain::final) {
+        if (!errorBuffer_.empty()) options_.errorLine(errorBuffer_);
+        errorBuffer_.clear();
+        closeFD(errorsFromChild_);
+    }
 }
 
 ExtensionReply ExtensionProcess::call(nlohmann::json request) {
@@ -276,6 +319,8 @@ ExtensionReply ExtensionProcess::call(nlohmann::json request) {
                                 "for request " + std::to_string(id) + "; killed",
                             true);
             reply.answer = std::move(*answer);
+            // What it said on standard error while answering is there already; pass it on now.
+            drainErrors(ErrorDrain::available);
             return reply;
         }
 
@@ -291,14 +336,15 @@ ExtensionReply ExtensionProcess::call(nlohmann::json request) {
                             true);
             waitSeconds = std::min(waitSeconds, left);
         }
-        pollfd readable{fromChild_, POLLIN, 0};
+        pollfd readable[2] = {{fromChild_, POLLIN, 0}, {errorsFromChild_, POLLIN, 0}};
         const double whole = std::floor(waitSeconds);
         const timespec wait{static_cast<time_t>(whole), static_cast<long>((waitSeconds - whole) * 1e9)};
-        const int ready = ::ppoll(&readable, 1, &wait, nullptr);
+        const int ready = ::ppoll(readable, 2, &wait, nullptr);
         if (ready < 0 && errno != EINTR)
             return fail(ExtensionFailure::died,
                         "extension (pid " + std::to_string(child) + ") is unreachable", true);
-        if (ready > 0) {
+        if (ready > 0 && readable[1].revents != 0) drainErrors(ErrorDrain::available);
+        if (ready > 0 && readable[0].revents != 0) {
             char chunk[65536];
             const ssize_t got = ::read(fromChild_, chunk, sizeof chunk);
             if (got > 0) {

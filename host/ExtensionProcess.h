@@ -28,6 +28,10 @@ struct ExtensionOptions {
     // is written to it (tests use them to interfere with a request in flight). Must not throw.
     std::function<void(pid_t, const nlohmann::json& request)> beforeSend;
     std::function<void(pid_t, const nlohmann::json& request)> afterSend;
+    // When set, the extension's standard error goes to a pipe and every line it writes there is passed
+    // here (read while a request is outstanding, and what is left when the process ends), so that the
+    // caller decides where it is shown. Unset: the standard error is shared with the host.
+    std::function<void(const std::string& line)> errorLine;
 };
 
 // Why a call got no answer.
@@ -54,7 +58,7 @@ struct ExtensionReply {
 
 // The extension executable as a child process, started on the first call and again on the first call
 // after it ended. The child runs in a process group of its own with its standard input and output on
-// pipes to this object and its standard error shared with the host.
+// pipes to this object and its standard error shared with the host (or on a third pipe, see errorLine).
 //
 // Memory: an address-space limit would stop a process that maps large shared data files (ICU, fonts)
 // long before it uses much memory, and its whole resident set is mostly clean pages of those files and
@@ -91,12 +95,18 @@ class ExtensionProcess {
     std::string reap(bool kill);
     // Closes the pipes after waitpid already returned the child's `status`; describes it.
     std::string reaped(int status);
+    // Passes the complete lines waiting on the standard error pipe to errorLine; at the end of the
+    // stream (or with `final`) also the unfinished last one, and closes the pipe.
+    enum class ErrorDrain { available, final };
+    void drainErrors(ErrorDrain drain);
 
     ExtensionOptions options_;
     pid_t pid_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;
+    int errorsFromChild_ = -1;
     std::string buffer_;
+    std::string errorBuffer_;
     std::int64_t nextID_ = 1;
     int starts_ = 0;
 };

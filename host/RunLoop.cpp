@@ -1,14 +1,19 @@
 #include "host/RunLoop.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +31,9 @@ namespace host {
 
 namespace {
 
+namespace fs = std::filesystem;
 using foundation::Date;
+using SteadyClock = std::chrono::steady_clock;
 using nlohmann::json;
 // The report is written in the order its members are declared here, as every JSON the host prints.
 using Report = nlohmann::ordered_json;
@@ -68,6 +75,56 @@ class StopSignals {
     struct sigaction previousTerm_ {};
 };
 
+// One line of progress on a terminal, rewritten in place at most a few times a second. Every other line
+// goes out after clear(), so none is written over it or after it on the same row.
+class ProgressLine {
+  public:
+    ProgressLine(RunProgress mode, std::ostream& stream)
+        : on_(mode == RunProgress::terminalLine), stream_(stream) {}
+
+    // Draws the line `text()` gives, unless it was drawn less than a moment ago.
+    template <class Text>
+    void update(const Text& text) {
+        if (!on_) return;
+        const auto now = SteadyClock::now();
+        if (drawn_ && now - drawn_.value() < interval) return;
+        drawn_ = now;
+        std::string line = text();
+        // A line wider than the terminal would wrap, and \r would then rewrite only its last row.
+        winsize size{};
+        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 && line.size() >= size.ws_col)
+            line.resize(size.ws_col - 1u);
+        stream_ << '\r' << line << "\x1b[K" << std::flush;
+        shown_ = true;
+    }
+
+    void clear() {
+        if (!shown_) return;
+        stream_ << "\r\x1b[K" << std::flush;
+        shown_ = false;
+    }
+
+  private:
+    static constexpr auto interval = std::chrono::milliseconds(250);
+    bool on_;
+    std::ostream& stream_;
+    bool shown_ = false;
+    std::optional<SteadyClock::time_point> drawn_;
+};
+
+// "4.2 s", "12 min 05 s", "3 h 02 min".
+std::string realTimeText(double seconds) {
+    char text[64];
+    const auto whole = static_cast<long long>(seconds);
+    if (seconds < 60)
+        std::snprintf(text, sizeof text, "%.1f s", seconds);
+    else if (seconds < 3600)
+        std::snprintf(text, sizeof text, "%lld min %02lld s", whole / 60, whole % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld h %02lld min", whole / 3600, whole / 60 % 60);
+    return text;
+}
+
 struct Placement {
     std::string kind;
     std::string family;
@@ -85,6 +142,7 @@ struct Placement {
     bool fresh = false;  // a new timeline arrived since the last drawing
     json policy;
     std::string file;
+    Report frames = Report::array();  // the pictures kept under frames/, oldest first
 };
 
 std::string placementName(const Placement& p) {
@@ -116,14 +174,17 @@ std::string_view budgetVerdict(int perDay) {
 class Loop {
   public:
     Loop(const RunOptions& options, std::ostream& err)
-        : options_(options), err_(err), extension_(options.extension), now_(options.start) {}
+        : options_(options),
+          err_(err),
+          progress_(options.progress, err),
+          extension_(extensionOptions()),
+          now_(options.start) {}
 
     int run(std::ostream& out) {
         std::error_code ec;
-        std::filesystem::create_directories(options_.out, ec);
+        fs::create_directories(options_.out, ec);
         if (ec) {
-            err_ << "widget-host: run: cannot create " << options_.out.string() << ": " << ec.message()
-                 << '\n';
+            say("widget-host: run: cannot create " + options_.out.string() + ": " + ec.message());
             return 1;
         }
         if (!listWidgets()) {
@@ -136,6 +197,7 @@ class Loop {
             writeReport();
             const std::optional<Date> next = nextEvent();
             if (!next) {
+                progress_.clear();
                 out << "nothing left to reload\n";
                 break;
             }
@@ -144,12 +206,47 @@ class Loop {
             now_ = *next;
         }
         end_ = options_.until && !stopRequested ? *options_.until : now_;
+        // Whatever it still has to say comes before the summary.
+        extension_.stop();
+        progress_.clear();
         writeReport();
         summary(out);
         return 0;
     }
 
   private:
+    // With a progress line, what the extension writes on standard error passes through here, so that
+    // it never lands on the progress line.
+    ExtensionOptions extensionOptions() {
+        ExtensionOptions extension = options_.extension;
+        if (options_.progress == RunProgress::terminalLine)
+            extension.errorLine = [this](const std::string& line) { say(line); };
+        return extension;
+    }
+
+    // One line on standard error.
+    void say(const std::string& line) {
+        progress_.clear();
+        err_ << line << '\n';
+    }
+
+    double realSeconds() const { return std::chrono::duration<double>(SteadyClock::now() - began_).count(); }
+
+    // Redraws the progress line (when there is one and it is due), showing `simulated` as the time.
+    void showProgress(Date simulated) {
+        progress_.update([&] {
+            std::size_t reloads = 0;
+            int renders = 0;
+            for (const Placement& p : placements_) {
+                reloads += p.reloads.size();
+                renders += p.renders;
+            }
+            return "simulated " + timeText(simulated) + ", " + std::to_string(reloads) + " reloads, " +
+                   std::to_string(renders) + " pictures, " + std::to_string(events_.size()) + " problems, " +
+                   realTimeText(realSeconds()) + " real";
+        });
+    }
+
     json environment(json request) const {
         request["now"] = foundation::formatISO8601(now_, foundation::TimeZone::gmt());
         const auto put = [&](const char* field, const std::string& value) {
@@ -177,14 +274,14 @@ class Loop {
             e["family"] = p->family;
         }
         events_.push_back(std::move(e));
-        err_ << "widget-host: " << message << " during " << request
-             << (p ? " of " + placementName(*p) : std::string()) << " at " << timeText(now_)
-             << "; it is started again on demand\n";
+        say("widget-host: " + message + " during " + request + (p ? " of " + placementName(*p) : "") +
+            " at " + timeText(now_) + "; it is started again on demand");
     }
 
     // The reply's result, or nothing after reporting what went wrong.
     std::optional<json> call(const json& request, Placement* p, const std::string& what) {
         const ExtensionReply reply = extension_.call(request);
+        showProgress(now_);
         peakResident_ = std::max(peakResident_, reply.peakResidentBytes);
         peakPrivate_ = std::max(peakPrivate_, reply.peakPrivateBytes);
         if (reply.failure != ExtensionFailure::none) {
@@ -203,8 +300,7 @@ class Loop {
                                {"kind", p ? p->kind : ""},
                                {"family", p ? p->family : ""},
                                {"message", message}});
-            err_ << "widget-host: " << message << " (" << what << (p ? " of " + placementName(*p) : "")
-                 << ")\n";
+            say("widget-host: " + message + " (" + what + (p ? " of " + placementName(*p) : "") + ")");
             return std::nullopt;
         }
         return answer["result"];
@@ -213,7 +309,7 @@ class Loop {
     bool listWidgets() {
         const auto result = call({{"method", "list"}}, nullptr, "list");
         if (!result || !result->contains("widgets") || !(*result)["widgets"].is_array()) {
-            err_ << "widget-host: run: the extension did not list its widgets\n";
+            say("widget-host: run: the extension did not list its widgets");
             return false;
         }
         for (const json& widget : (*result)["widgets"]) {
@@ -250,8 +346,8 @@ class Loop {
                                {"kind", p.kind},
                                {"family", p.family},
                                {"message", "the provider gave no timeline: " + result->value("status", "")}});
-            err_ << "widget-host: " << placementName(p) << " gave no timeline ("
-                 << result->value("status", "") << ")\n";
+            say("widget-host: " + placementName(p) + " gave no timeline (" + result->value("status", "") +
+                ")");
             return failed(p);
         }
         p.reloads.push_back(now_);
@@ -296,6 +392,7 @@ class Loop {
     void draw(Placement& p) {
         const int index = currentEntry(p);
         if (!p.fresh && index == p.shown) return;
+        const std::string_view why = p.fresh ? "reload" : "entry";
         p.fresh = false;
         p.shown = index;
         if (options_.scale <= 0) return;
@@ -314,6 +411,42 @@ class Loop {
             ++p.renders;
         else
             ++p.renderFailures;
+        if (result && options_.pictures == RunPictures::currentAndFrames) keepFrame(p, why);
+    }
+
+    // "20260302T090000+0100": the simulated time in the run's zone, so that the names sort in time
+    // order (except in the hour repeated when the clocks go back, which the offset tells apart).
+    std::string frameName(Date date) const {
+        const std::string text = timeText(date);  // "2026-03-02T09:00:00+01:00"
+        const std::size_t offset = text.size() - 6;
+        std::string name;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] != ':' && (text[i] != '-' || i == offset)) name += text[i];
+        return name;
+    }
+
+    // A copy of the picture just drawn, under frames/KIND-FAMILY/.
+    void keepFrame(Placement& p, std::string_view why) {
+        const fs::path folder = options_.out / "frames" / (p.kind + "-" + p.family);
+        const fs::path file = folder / (frameName(now_) + ".png");
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!ec) fs::copy_file(p.file, file, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            const std::string message = "cannot keep " + file.string() + ": " + ec.message();
+            events_.push_back({{"time", timeText(now_)},
+                               {"event", "notWritten"},
+                               {"request", "render"},
+                               {"kind", p.kind},
+                               {"family", p.family},
+                               {"message", message}});
+            say("widget-host: run: " + message);
+            return;
+        }
+        // Two drawings within one second (a start between whole seconds) share a name: the later counts.
+        if (!p.frames.empty() && p.frames.back()["file"] == file.string())
+            p.frames.erase(p.frames.size() - 1);
+        p.frames.push_back({{"file", file.string()}, {"time", timeText(now_)}, {"why", why}});
     }
 
     void round() {
@@ -350,11 +483,14 @@ class Loop {
     // False when interrupted.
     bool sleepUntil(Date next) {
         if (!std::isfinite(options_.speed)) return !stopRequested;
-        double seconds = next.timeIntervalSince(now_) / options_.speed;
+        const double span = next.timeIntervalSince(now_);
+        double seconds = span / options_.speed;
         while (seconds > 0 && !stopRequested) {
             const double slice = std::min(seconds, 0.1);
             std::this_thread::sleep_for(std::chrono::duration<double>(slice));
             seconds -= slice;
+            // The clock on the progress line goes on while the loop waits.
+            showProgress(now_.addingTimeInterval(std::max(0.0, span - seconds * options_.speed)));
         }
         return !stopRequested;
     }
@@ -363,7 +499,7 @@ class Loop {
         Report widgets = Report::array();
         for (const Placement& p : placements_) {
             const int perDay = maxInAnyDay(p.reloads);
-            widgets.push_back({
+            Report widget = {
                 {"kind", p.kind},
                 {"family", p.family},
                 {"reloads", p.reloads.size()},
@@ -377,13 +513,16 @@ class Loop {
                 {"renderFailures", p.renderFailures},
                 {"nextReload", p.nextReload ? Report(timeText(*p.nextReload)) : Report(nullptr)},
                 {"file", options_.scale > 0 ? Report(p.file) : Report(nullptr)},
-            });
+            };
+            if (options_.pictures == RunPictures::currentAndFrames) widget["frames"] = p.frames;
+            widgets.push_back(std::move(widget));
         }
         return {
             {"start", timeText(options_.start)},
             {"now", timeText(end_.value_or(now_))},
             {"until", options_.until ? Report(timeText(*options_.until)) : Report(nullptr)},
             {"speed", std::isfinite(options_.speed) ? Report(options_.speed) : Report("max")},
+            {"realSeconds", std::round(realSeconds() * 1000) / 1000},
             {"dailyBudget", {{"low", dailyBudgetLow}, {"high", dailyBudgetHigh}}},
             {"extension",
              {{"executable", options_.extension.executable.string()},
@@ -396,24 +535,25 @@ class Loop {
         };
     }
 
-    void writeReport() const {
+    void writeReport() {
         const auto file = options_.out / "run-report.json";
         const auto temporary = options_.out / "run-report.json.tmp";
         {
             std::ofstream stream(temporary, std::ios::trunc);
             stream << report().dump(2) << '\n';
             if (!stream) {
-                err_ << "widget-host: run: cannot write " << temporary.string() << '\n';
+                say("widget-host: run: cannot write " + temporary.string());
                 return;
             }
         }
         std::error_code ec;
-        std::filesystem::rename(temporary, file, ec);
-        if (ec) err_ << "widget-host: run: cannot write " << file.string() << ": " << ec.message() << '\n';
+        fs::rename(temporary, file, ec);
+        if (ec) say("widget-host: run: cannot write " + file.string() + ": " + ec.message());
     }
 
     void summary(std::ostream& out) const {
-        out << "simulated " << timeText(options_.start) << " to " << timeText(end_.value_or(now_)) << '\n';
+        out << "simulated " << timeText(options_.start) << " to " << timeText(end_.value_or(now_)) << "; "
+            << realTimeText(realSeconds()) << " real\n";
         for (const Placement& p : placements_) {
             const int perDay = maxInAnyDay(p.reloads);
             out << placementName(p) << ": " << p.reloads.size() << " reloads (" << p.scheduledReloads
@@ -434,6 +574,9 @@ class Loop {
 
     const RunOptions& options_;
     std::ostream& err_;
+    const SteadyClock::time_point began_ = SteadyClock::now();
+    // Before the extension: it may still pass lines on while it is stopped.
+    ProgressLine progress_;
     ExtensionProcess extension_;
     Date now_;
     std::optional<Date> end_;
@@ -473,9 +616,17 @@ int execute(const RunHost& command, CommandContext& context) {
                              *command.until};
         if (*options.until <= options.start) throw UsageError{"--until: must be later than the start time"};
     }
+    if (command.frames && command.scale <= 0)
+        throw UsageError{"--frames: --scale 0 draws no pictures to keep"};
     options.speed = command.speed;
     options.scale = command.scale;
     options.look = command.look;
+    options.pictures = command.frames ? RunPictures::currentAndFrames : RunPictures::current;
+    // Only on a terminal: in a pipe or a file the output stays as it was.
+    const char* term = std::getenv("TERM");
+    if (context.err.rdbuf() == std::cerr.rdbuf() && ::isatty(STDERR_FILENO) &&
+        !(term && std::string_view(term) == "dumb"))
+        options.progress = RunProgress::terminalLine;
     options.extension.executable = command.extension.value_or(defaultExtension());
     options.extension.memoryCapBytes = static_cast<std::uint64_t>(command.memoryCapMB * 1024 * 1024);
     options.extension.timeoutSeconds = command.timeoutSeconds;

@@ -14,6 +14,13 @@
 
 namespace host {
 
+// Which pictures a run keeps: the current one per placement, or also every picture drawn.
+enum class RunPictures { current, currentAndFrames };
+
+// What a run shows while it runs: nothing, or one line of progress rewritten in place on standard error
+// (which must then be a terminal).
+enum class RunProgress { none, terminalLine };
+
 // The host loop: every widget placed in every family it supports, kept current by the extension process.
 struct RunOptions {
     // Where the current picture of each placement (KIND-FAMILY.png) and run-report.json go.
@@ -28,6 +35,10 @@ struct RunOptions {
     double scale = 2;
     // Pictures as on the phone (rounded corners, lock-screen wallpaper) or the widget alone.
     widgethost::PictureLook look = widgethost::PictureLook::device;
+    // currentAndFrames: each picture drawn (after a reload, or when the next entry's date came) is also
+    // kept as frames/KIND-FAMILY/<simulated time>.png and listed in the report.
+    RunPictures pictures = RunPictures::current;
+    RunProgress progress = RunProgress::none;
     // Passed to the extension with every request (empty: the extension's own default).
     std::string containers, timeZone, locale, os, device;
     // The seed of the extension's random draws (derived per request there); nullopt: the extension seeds
@@ -44,8 +55,9 @@ struct RunOptions {
 // dies, times out or exceeds its memory cap, one line goes to `err` and into the report; it is started
 // again for the next request and the other placements go on. Writes `out/run-report.json` after every
 // round and prints a summary of the reloads per placement (per rolling 24 hours, against the daily
-// budget of 40 to 70 reloads) to `out` at the end. SIGINT and SIGTERM end the loop after the current
-// request. Returns 0, or 1 when the extension cannot list its widgets.
+// budget of 40 to 70 reloads) and the simulated span against the real time it took to `out` at the end.
+// SIGINT and SIGTERM end the loop after the current request. Returns 0, or 1 when the extension cannot
+// list its widgets.
 int runLoop(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // widget-extension next to widget-host; in the build tree, where they sit in different folders, the one

@@ -1,6 +1,9 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -8,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -129,6 +134,16 @@ TEST_F(RunLoop, ASimulatedDayReloadsEachWidgetByItsPolicy) {
     }
     EXPECT_NE(result.out.find("DiscoverWidget systemSmall: 288 reloads"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("over the daily budget"), std::string::npos) << result.out;
+
+    // Not on a terminal: no progress line, plain lines only; the real time it took next to the span.
+    EXPECT_EQ(result.out.find_first_of("\r\x1b"), std::string::npos) << result.out;
+    std::smatch real;
+    const std::regex span(
+        "^simulated 2026-03-02T00:00:00\\+00:00 to 2026-03-03T00:00:00\\+00:00; ([0-9.]+) s real\n");
+    ASSERT_TRUE(std::regex_search(result.out, real, span)) << result.out;
+    EXPECT_GT(std::stod(real[1]), 0);
+    EXPECT_GT(r["realSeconds"].get<double>(), 0);
+    EXPECT_FALSE(r["widgets"][0].contains("frames")) << "kept only with --frames";
 }
 
 TEST_F(RunLoop, DrawsTheCurrentEntryOfEveryPlacement) {
@@ -196,8 +211,199 @@ TEST_F(RunLoop, WithoutAnEndItRunsUntilTerminatedAndThenSummarises) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::string summary = slurp(dir / "stdout");
     EXPECT_NE(summary.find("DiscoverWidget systemSmall: 1 reloads"), std::string::npos) << summary;
+    EXPECT_TRUE(std::regex_search(summary, std::regex("^simulated .*; [0-9.]+ s real\n"))) << summary;
     EXPECT_EQ(report()["until"], nullptr);
     EXPECT_EQ(slurp(dir / "stderr"), "");
+}
+
+// With --frames every picture drawn is kept as well, one per reload, named by the simulated time so that
+// the names sort in time order, and listed in the report.
+TEST_F(RunLoop, FramesKeepOnePicturePerReload) {
+    const Outcome result = host({"run", "--out", out.string(), "--until", "2026-03-02T01:30:00Z", "--speed",
+                                 "max", "--scale", "0.5", "--frames"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const auto& [name, p] : byPlacement(report())) {
+        SCOPED_TRACE(name);
+        const fs::path folder =
+            out / "frames" / (p["kind"].get<std::string>() + "-" + p["family"].get<std::string>());
+        const json& frames = p["frames"];
+        ASSERT_EQ(frames.size(), p["reloads"].get<std::size_t>());
+        std::vector<std::string> listed, onDisk;
+        for (const json& frame : frames) {
+            EXPECT_EQ(frame["why"], "reload");
+            // "2026-03-02T00:05:00+00:00" is kept as 20260302T000500+0000.png.
+            std::string stem = frame["time"].get<std::string>();
+            std::erase_if(stem, [](char c) { return c == '-' || c == ':'; });
+            EXPECT_EQ(frame["file"], (folder / (stem + ".png")).string());
+            listed.push_back(frame["file"]);
+            const std::string png = slurp(frame["file"].get<std::string>());
+            ASSERT_GT(png.size(), 8u);
+            EXPECT_EQ(png.substr(1, 3), "PNG");
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) onDisk.push_back(entry.path().string());
+        std::sort(onDisk.begin(), onDisk.end());
+        EXPECT_EQ(onDisk, listed) << "sorted by name, the files are in the order they were drawn";
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+        EXPECT_EQ(slurp(p["file"].get<std::string>()), slurp(listed.back())) << "the current picture";
+    }
+    const auto discover = byPlacement(report()).at("DiscoverWidget systemSmall")["frames"];
+    ASSERT_GE(discover.size(), 2u);
+    EXPECT_EQ(fs::path(discover[1]["file"].get<std::string>()).filename(), "20260302T000500+0000.png");
+
+    EXPECT_EQ(host({"run", "--out", (dir / "none").string(), "--scale", "0", "--frames"}).status, 2)
+        << "no pictures, nothing to keep";
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+// A timeline whose entries follow each other between reloads: each entry that comes is drawn and kept,
+// and the kept file is that drawing (the extension here writes which entry it drew). A frame that cannot
+// be written is a problem, not the end of the run.
+TEST_F(RunLoop, FramesKeepEveryEntryThatComes) {
+    const fs::path extension = dir / "entries-extension";
+    std::ofstream(extension) << R"sh(#!/bin/sh
+field() { printf '%s\n' "$line" | sed -n "s/.*\"$1\":\"\{0,1\}\([^\",}]*\).*/\1/p"; }
+while IFS= read -r line; do
+  case "$line" in
+    *'"method":"list"'*) result='{"widgets":[{"kind":"Clock","families":["systemSmall"]}]}' ;;
+    *'"method":"timeline"'*) result='{"status":"answered","policy":"never","entries":[{"date":"2026-03-02T00:00:00Z"},{"date":"2026-03-02T00:20:00Z"},{"date":"2026-03-02T00:40:00Z"}]}' ;;
+    *'"method":"render"'*) printf 'entry %s\n' "$(field index)" >"$(field output)"; result='{}' ;;
+  esac
+  printf '{"id":%s,"ok":true,"result":%s}\n' "$(field id)" "$result"
+done
+)sh";
+    fs::permissions(extension, fs::perms::owner_all);
+    const Outcome result = host({"run", "--out", out.string(), "--until", "2026-03-02T01:00:00Z", "--speed",
+                                 "max", "--frames", "--extension", extension.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const json frames = report()["widgets"][0]["frames"];
+    const struct {
+        std::string time, why, drawn;
+    } expected[] = {
+        {"2026-03-02T00:00:00+00:00", "reload", "entry 0\n"},
+        {"2026-03-02T00:20:00+00:00", "entry", "entry 1\n"},
+        {"2026-03-02T00:40:00+00:00", "entry", "entry 2\n"},
+    };
+    ASSERT_EQ(frames.size(), std::size(expected)) << frames.dump(1);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i]["time"], expected[i].time);
+        EXPECT_EQ(frames[i]["why"], expected[i].why);
+        EXPECT_EQ(slurp(frames[i]["file"].get<std::string>()), expected[i].drawn);
+    }
+    EXPECT_EQ(slurp(out / "Clock-systemSmall.png"), "entry 2\n");
+
+    // Frames that cannot be written are problems, one line each, and the run goes on.
+    const fs::path blocked = dir / "blocked";
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "frames") << "a file where the frames folder would go";
+    const Outcome unwritable = host({"run", "--out", blocked.string(), "--until", "2026-03-02T01:00:00Z",
+                                     "--speed", "max", "--frames", "--extension", extension.string()});
+    ASSERT_EQ(unwritable.status, 0) << unwritable.err;
+    EXPECT_EQ(std::count(unwritable.err.begin(), unwritable.err.end(), '\n'), 3) << unwritable.err;
+    const json r = json::parse(slurp(blocked / "run-report.json"));
+    ASSERT_EQ(r["events"].size(), 3u) << r["events"].dump(1);
+    for (const json& event : r["events"]) EXPECT_EQ(event["event"], "notWritten");
+    EXPECT_EQ(r["widgets"][0]["frames"], json::array());
+    EXPECT_EQ(slurp(blocked / "Clock-systemSmall.png"), "entry 2\n");
+}
+
+// Everything the run wrote to a pseudo-terminal until `enough` said so, then after Ctrl-C on that terminal,
+// until it ended; and how it ended.
+struct TerminalSession {
+    std::string output;
+    int status = -1;
+};
+
+TerminalSession runOnATerminal(const std::vector<std::string>& arguments,
+                               const std::function<bool(const std::string&)>& enough) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 200;
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    if (pid < 0) throw std::runtime_error("no pseudo-terminal");
+    if (pid == 0) {
+        ::setenv("TERM", "xterm", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    TerminalSession session;
+    bool interrupted = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd readable{master, POLLIN, 0};
+        if (::poll(&readable, 1, 100) < 0 && errno != EINTR) break;
+        if (readable.revents != 0) {
+            char chunk[4096];
+            const ssize_t got = ::read(master, chunk, sizeof chunk);
+            if (got <= 0) break;  // EIO: every process on the terminal closed it
+            session.output.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (!interrupted && enough(session.output)) {
+            interrupted = true;
+            const char control_c = 0x03;
+            if (::write(master, &control_c, 1) != 1) break;
+        }
+    }
+    if (!interrupted) ::kill(pid, SIGKILL);
+    ::waitpid(pid, &session.status, 0);
+    ::close(master);
+    return session;
+}
+
+// On a terminal, standard error shows one progress line rewritten in place; what the extension says and
+// the summary start on a line of their own, and Ctrl-C gives the summary with the real time it took.
+TEST_F(RunLoop, OnATerminalAProgressLineAndCtrlCSummarises) {
+    // Today's widget image is too large to decode: the extension warns on its standard error.
+    const Outcome word = host({"app", "get", "WordOfTheDay", "20260302"});
+    ASSERT_EQ(word.status, 0) << word.err;
+    const std::string lemma = json::parse(word.out)["lemma"].get<std::string>();
+    const foundation::Data large = ui::testing::progressiveJpegHeader(8192, 4882);
+    std::ofstream(containers / "rever.evuzozodivir.araroz" / (lemma + "_widget.png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(large.data()), static_cast<std::streamsize>(large.size()));
+
+    std::vector<std::string> arguments = {WIDGET_HOST_PATH, "--containers", containers.string(), "--now",
+                                          "2026-03-02T00:00:00Z", "--tz", "UTC", "run", "--out", out.string(),
+                                          "--speed", "60", "--scale", "0.5"};
+    if (kSanitizedBuild) arguments.insert(arguments.end(), {"--memory-cap", "4096"});
+    const std::regex progress(
+        "\r(simulated 2026-03-02T00:0[0-9]:[0-9]{2}\\+00:00, ([0-9]+) reloads, [0-9]+ pictures, [0-9]+ "
+        "problems, [0-9.]+ s real)\x1b\\[K");
+    // Interrupted while it waits for the next reload, once the line shows the first round's reloads.
+    TerminalSession session;
+    try {
+        session = runOnATerminal(arguments, [&](const std::string& output) {
+            for (std::sregex_iterator i(output.begin(), output.end(), progress), end; i != end; ++i)
+                if ((*i)[2] == "11") return true;
+            return false;
+        });
+    } catch (const std::runtime_error& error) {
+        GTEST_SKIP() << error.what();
+    }
+    const std::string& text = session.output;
+    ASSERT_TRUE(WIFEXITED(session.status) && WEXITSTATUS(session.status) == 0) << session.status << text;
+    EXPECT_TRUE(std::regex_search(text, progress)) << text;
+
+    // Other lines begin where a line begins: after a newline, or after the progress line was cleared.
+    const auto startsALine = [&](std::size_t at) {
+        return at == 0 || text[at - 1] == '\n' || (at >= 4 && text.compare(at - 4, 4, "\r\x1b[K") == 0);
+    };
+    const std::size_t warning = text.find("[warning] " + lemma + "_widget.png: ");
+    ASSERT_NE(warning, std::string::npos) << text;
+    EXPECT_TRUE(startsALine(warning)) << text;
+    std::smatch real;
+    ASSERT_TRUE(std::regex_search(
+        text, real, std::regex("simulated 2026-03-02T00:00:00\\+00:00 to [0-9T:+-]+; ([0-9.]+) s real\r\n")))
+        << text;
+    EXPECT_TRUE(startsALine(static_cast<std::size_t>(real.position(0)))) << text;
+    EXPECT_GT(std::stod(real[1]), 0);
+    EXPECT_EQ(text.find("\x1b[K", static_cast<std::size_t>(real.position(0))), std::string::npos)
+        << "no progress after the summary";
+    EXPECT_NE(text.find("DiscoverWidget systemSmall: 1 reloads"), std::string::npos) << text;
+    EXPECT_GT(report()["realSeconds"].get<double>(), 0);
 }
 
 // The loop in this process, so a test can kill the extension in the middle of a request.
