@@ -64,7 +64,7 @@ struct PngEncoder::Stream {
     png_infop info = nullptr;
     foundation::Data file;
     isal_zstream z{};
-    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_SMALL);
     std::vector<unsigned char> filtered;                 // rows in PNG form, one chunk
     std::vector<unsigned char> block = std::vector<unsigned char>(chunkBytes);  // compressed, one IDAT
 
