@@ -69,11 +69,13 @@ struct RunHost {
     double scale = 2;
     widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
 };
-// `demo [--out DIR] [--force]`.
+// `demo [--out DIR] [--force] [--span H] [--step M]`.
 struct RunDemo {
     std::filesystem::path out = "demo-out";
     bool reseed = false;  // --force: seed the sample data again over what is there
     widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
+    double spanHours = 24;   // the filmstrips' simulated span from the start
+    double stepMinutes = 60;  // between two of their frames
 };
 // `app seed [--force]`.
 struct SeedSample {
