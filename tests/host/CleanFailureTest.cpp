@@ -251,7 +251,8 @@ TEST_F(CleanFailure, AWriteThatFailsLeavesNeitherThePictureNorTheTree) {
 TEST_F(CleanFailure, ADemoWithPicturesThatFailedSaysSoAndExitsWithOne) {
     const fs::path assets = copyOfAssets();
     fs::remove(assets / "images" / "lockscreenWallpaper.svg");
-    const Outcome result = run({"demo", "--out", "gallery"}, "WOTD_ASSET_DIR=" + quote(assets.string()));
+    const Outcome result =
+        run({"demo", "--out", "gallery", "--span", "1"}, "WOTD_ASSET_DIR=" + quote(assets.string()));
     EXPECT_EQ(result.status, 1) << result.err;
     // Only the lock-screen pictures need the wallpaper; the error is said once, not once per picture.
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
