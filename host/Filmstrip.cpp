@@ -27,7 +27,8 @@ std::optional<foundation::Date> reloadDate(const TimelineDates& timeline, founda
 
 }  // namespace
 
-Filmstrip planFilmstrip(foundation::Date start, double spanSeconds, double stepSeconds, const AskTimeline& ask) {
+Filmstrip planFilmstrip(foundation::Date start, double spanSeconds, double stepSeconds,
+                        const AskTimeline& ask) {
     Filmstrip strip;
     std::optional<TimelineDates> current = ask(start);
     if (!current || current->entries.empty()) return strip;

@@ -25,7 +25,8 @@ struct Filmstrip {
         foundation::Date at;
         std::size_t timeline = 0;  // index into `reloads`: the timeline asked at that reload
         std::size_t entry = 0;     // index into that timeline's entries
-        std::vector<foundation::Date> reloads;  // timelines asked since the step before (the first: at the start)
+        std::vector<foundation::Date>
+            reloads;  // timelines asked since the step before (the first: at the start)
     };
     std::vector<foundation::Date> reloads;  // when a timeline was asked; the first is the start
     std::vector<Step> steps;                // at start, start + step, ... while before start + span
@@ -38,6 +39,7 @@ using AskTimeline = std::function<std::optional<TimelineDates>(foundation::Date)
 // than the request that named it is taken as a minute after it, so that a widget cannot make the host ask
 // without end. When a later request gets no answer the host keeps showing the timeline it has. Empty (no
 // steps) when the first request gets no answer.
-Filmstrip planFilmstrip(foundation::Date start, double spanSeconds, double stepSeconds, const AskTimeline& ask);
+Filmstrip planFilmstrip(foundation::Date start, double spanSeconds, double stepSeconds,
+                        const AskTimeline& ask);
 
 }  // namespace host

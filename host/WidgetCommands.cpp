@@ -293,10 +293,12 @@ struct Shot {
     std::string error;  // when there is no picture
 };
 
-// HH:MM of `at` in the world's zone, with the date first when `withDate`.
-std::string clockText(foundation::Date at, bool withDate = false) {
+enum class WithDate { no, yes };
+
+// HH:MM of `at` in the world's zone, after YYYY-MM-DD with WithDate::yes.
+std::string clockText(foundation::Date at, WithDate date = WithDate::no) {
     const std::string text = foundation::formatISO8601(at, foundation::TimeZone::current());
-    return withDate ? text.substr(0, 10) + " " + text.substr(11, 5) : text.substr(11, 5);
+    return date == WithDate::yes ? text.substr(0, 10) + " " + text.substr(11, 5) : text.substr(11, 5);
 }
 
 // The gallery page, row by row, with the pictures it shows written beside it.
@@ -347,7 +349,8 @@ class Gallery {
   private:
     Shot shoot(const Placement& placement, const std::optional<widgethost::AnyEntry>& entry,
                const std::string& noEntry) {
-        const std::string family(widgethost::name(placement.family)), request(widgethost::name(placement.request));
+        const std::string family(widgethost::name(placement.family)),
+            request(widgethost::name(placement.request));
         Shot shot{.caption = placement.widget->kind() + " · " + family + " · " + request + " · " +
                              schemeName(placement.scheme),
                   .file = placement.widget->kind() + "-" + family + "-" + request + "-" +
@@ -376,7 +379,8 @@ class Gallery {
 
     void failed(const std::string& caption, const std::string& message) {
         // The same cause (a missing asset, say) usually fails many pictures: it is said once.
-        if (reported_.insert(message).second) err_ << "widget-host: demo: " << caption << ": " << message << '\n';
+        if (reported_.insert(message).second)
+            err_ << "widget-host: demo: " << caption << ": " << message << '\n';
         ++failures_;
     }
 
@@ -387,10 +391,10 @@ class Gallery {
                widgethost::WidgetFamily family) {
         const bool drawn = pair[0].laidOut && pair[1].laidOut;
         for (const auto& [earlier, other] : earlierShots) {
-            if (!drawn || other[0].bytes != pair[0].bytes || other[1].bytes != pair[1].bytes)
-                continue;
-            html_ << "<td class=\"tile collapsed\" colspan=\"2\"><p class=\"note\">The " << widgethost::name(request)
-                  << " is the same as the " << widgethost::name(earlier) << ".</p></td>\n";
+            if (!drawn || other[0].bytes != pair[0].bytes || other[1].bytes != pair[1].bytes) continue;
+            html_ << "<td class=\"tile collapsed\" colspan=\"2\"><p class=\"note\">The "
+                  << widgethost::name(request) << " is the same as the " << widgethost::name(earlier)
+                  << ".</p></td>\n";
             return;
         }
         if (drawn && pair[0].bytes == pair[1].bytes) {
@@ -428,8 +432,8 @@ class Gallery {
         for (const ui::LinkArea& link : ui::linkAreas(laidOut))
             html_ << "<area shape=\"rect\" coords=\"" << link.frame.x << ',' << link.frame.y << ','
                   << link.frame.x + link.frame.width << ',' << link.frame.y + link.frame.height
-                  << "\" href=\"#\" data-url=\"" << escapeHTML(link.url) << "\" alt=\"" << escapeHTML(link.url)
-                  << "\">";
+                  << "\" href=\"#\" data-url=\"" << escapeHTML(link.url) << "\" alt=\""
+                  << escapeHTML(link.url) << "\">";
         const auto whole = ui::widgetURL(laidOut);
         html_ << "</map><figcaption>" << escapeHTML(shot.caption)
               << (whole ? "<br>widget URL: " + escapeHTML(*whole) : "") << "</figcaption></figure>";
@@ -443,7 +447,8 @@ class Gallery {
             spoken += (spoken.empty() ? "" : ". ") + label;
         html_ << "<img src=\"" << escapeHTML(file) << "\" width=\"" << laidOut.frame.width << "\" height=\""
               << laidOut.frame.height << "\"" << (map.empty() ? "" : " usemap=\"" + map + "\"") << " alt=\""
-              << escapeHTML(spoken.empty() ? caption : spoken) << "\" title=\"" << escapeHTML(caption) << "\">";
+              << escapeHTML(spoken.empty() ? caption : spoken) << "\" title=\"" << escapeHTML(caption)
+              << "\">";
     }
 
     // What the home screen shows of the widget every step over the span, light, at scale 1: a frame per
@@ -465,11 +470,12 @@ class Gallery {
             strip = planFilmstrip(start, command_.spanHours * 3600, command_.stepMinutes * 60,
                                   [&](foundation::Date instant) -> std::optional<TimelineDates> {
                                       const auto installed = at(instant);
-                                      widgethost::WidgetAnswer answer =
-                                          ask(widget, widgethost::RequestKind::timeline, family, world.device);
+                                      widgethost::WidgetAnswer answer = ask(
+                                          widget, widgethost::RequestKind::timeline, family, world.device);
                                       if (!answer.answered() || answer.entries.empty() || !answer.policy) {
                                           if (problem.empty())
-                                              problem = "the widget gave no timeline at " + clockText(instant, true) +
+                                              problem = "the widget gave no timeline at " +
+                                                        clockText(instant, WithDate::yes) +
                                                         (answer.error.empty() ? "" : ": " + answer.error);
                                           return std::nullopt;
                                       }
@@ -484,12 +490,12 @@ class Gallery {
         }
         const double span = command_.spanHours * 3600;
         html_ << "<p class=\"about\">Every " << shortNumber(command_.stepMinutes) << " min for "
-              << shortNumber(command_.spanHours) << " h from " << clockText(start, true) << ", light: "
-              << strip.reloads.size() << " timeline" << (strip.reloads.size() == 1 ? "" : "s")
+              << shortNumber(command_.spanHours) << " h from " << clockText(start, WithDate::yes)
+              << ", light: " << strip.reloads.size() << " timeline" << (strip.reloads.size() == 1 ? "" : "s")
               << " asked (↻, marked on the bar).</p><div class=\"axis\">";
         for (foundation::Date reload : strip.reloads)
-            html_ << "<i style=\"left:" << shortNumber(100 * reload.timeIntervalSince(start) / span) << "%\" title=\""
-                  << clockText(reload, true) << "\"></i>";
+            html_ << "<i style=\"left:" << shortNumber(100 * reload.timeIntervalSince(start) / span)
+                  << "%\" title=\"" << clockText(reload, WithDate::yes) << "\"></i>";
         html_ << "</div><div class=\"filmstrip\">";
         // A run of equal steps: its first and last step and the reloads in it.
         struct Run {
@@ -504,8 +510,8 @@ class Gallery {
             if (!run) return;
             // The date is said where a new day starts.
             const foundation::Date first = strip.steps[run->first].at;
-            const std::string day = clockText(first, true).substr(0, 10);
-            std::string when = clockText(first, day != shownDay);
+            const std::string day = clockText(first, WithDate::yes).substr(0, 10);
+            std::string when = clockText(first, day != shownDay ? WithDate::yes : WithDate::no);
             shownDay = day;
             if (run->last != run->first) when += "–" + clockText(strip.steps[run->last].at);
             html_ << "<figure class=\"frame" << (run->reloads.empty() ? "" : " reloaded") << "\">";
@@ -516,9 +522,10 @@ class Gallery {
                 std::string all;
                 for (foundation::Date reload : reloads) all += (all.empty() ? "" : " ") + clockText(reload);
                 html_ << " <span class=\"reload\" title=\"timelines asked at " << all << "\">↻ "
-                      << (reloads.size() <= 2 ? all
-                                              : std::to_string(reloads.size()) + "×, " + clockText(reloads.front()) +
-                                                    "–" + clockText(reloads.back()))
+                      << (reloads.size() <= 2
+                              ? all
+                              : std::to_string(reloads.size()) + "×, " + clockText(reloads.front()) + "–" +
+                                    clockText(reloads.back()))
                       << "</span>";
             }
             html_ << "</figcaption></figure>";
@@ -599,7 +606,8 @@ constexpr const char* galleryStyle =
     "color:#a00;border:2px solid #d33;padding:.5em;max-width:24em}"
     "tr.strip td{background:#f7f8fa}.about{font-size:.8em;color:#556;margin:0 0 .4em}"
     ".filmstrip{display:flex;gap:.6em;overflow-x:auto;max-width:calc(100vw - 14em);padding-bottom:.4em}"
-    ".frame{flex:none;border-top:3px solid transparent;padding-top:.3em}.frame.reloaded{border-top-color:#f5b342}"
+    ".frame{flex:none;border-top:3px solid "
+    "transparent;padding-top:.3em}.frame.reloaded{border-top-color:#f5b342}"
     ".frame figcaption{font-variant-numeric:tabular-nums;white-space:nowrap}"
     ".reload{color:#b26a00}"
     ".axis{position:relative;height:8px;background:#dfe3e8;border-radius:3px;margin:0 0 .5em;"

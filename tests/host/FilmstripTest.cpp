@@ -59,7 +59,9 @@ TEST(Filmstrip, AsksAgainWhenThePolicySaysAndShowsTheEntryDueAtEachStep) {
          {0},
          {{0, 0}, {0, 0}, {0, 0}, {0, 1}}},
         {"a reload date in the past asks a minute later, not at once for ever",
-         [](double asked) { return TimelineDates{{at(asked)}, TimelineReloadPolicy::after(at(-1))}; },
+         [](double asked) {
+             return TimelineDates{{at(asked)}, TimelineReloadPolicy::after(at(-1))};
+         },
          {},  // checked below: every minute
          {}},
     };
@@ -92,15 +94,17 @@ TEST(Filmstrip, AsksAgainWhenThePolicySaysAndShowsTheEntryDueAtEachStep) {
 
 TEST(Filmstrip, KeepsTheTimelineItHasWhenALaterRequestGetsNoAnswer) {
     int requests = 0;
-    const Filmstrip strip = host::planFilmstrip(start, 3 * hour, hour, [&](Date when) -> std::optional<TimelineDates> {
-        if (requests++ > 0) return std::nullopt;
-        return TimelineDates{{when}, TimelineReloadPolicy::after(when.addingTimeInterval(hour))};
-    });
+    const Filmstrip strip =
+        host::planFilmstrip(start, 3 * hour, hour, [&](Date when) -> std::optional<TimelineDates> {
+            if (requests++ > 0) return std::nullopt;
+            return TimelineDates{{when}, TimelineReloadPolicy::after(when.addingTimeInterval(hour))};
+        });
     EXPECT_EQ(requests, 2);  // not asked again after the failure
     EXPECT_EQ(strip.reloads.size(), 1u);
     EXPECT_EQ(shown(strip), (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}, {0, 0}, {0, 0}}));
 
-    const Filmstrip none = host::planFilmstrip(start, 3 * hour, hour, [](Date) { return std::optional<TimelineDates>(); });
+    const Filmstrip none =
+        host::planFilmstrip(start, 3 * hour, hour, [](Date) { return std::optional<TimelineDates>(); });
     EXPECT_TRUE(none.steps.empty());
     EXPECT_TRUE(none.reloads.empty());
 }
