@@ -494,9 +494,10 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
 }
 
 // The app stored tomorrow's word ahead: the word-of-the-day widget asks again on the hour, so its strip
-// over midnight shows the new word from 00:00, with the reload that brought it.
+// over midnight shows the new word from 00:00, with the reload that brought it (three hourly steps, the
+// first two alike).
 TEST_F(WidgetHostCli, ADemoFilmstripOverMidnightShowsTheNewWordFromTheReloadAtMidnight) {
-    ASSERT_EQ(run({"--now", "2026-03-02T18:00:00Z", "app", "seed"}).status, 0);
+    ASSERT_EQ(run({"--now", "2026-03-02T22:00:00Z", "app", "seed"}).status, 0);
     ASSERT_EQ(run({"app", "put", "WordOfTheDay",
                    R"({"lemma": "zephyr", "shortDate": "20260303", "id": 41, "wotDId": 7040,
                        "definition": "a gentle breeze", "partOfSpeech": 1,
@@ -504,18 +505,18 @@ TEST_F(WidgetHostCli, ADemoFilmstripOverMidnightShowsTheNewWordFromTheReloadAtMi
                   .status,
               0);
     const Outcome shown =
-        run({"--now", "2026-03-02T18:00:00Z", "demo", "--out", (dir / "gallery").string(), "--span", "12"});
+        run({"--now", "2026-03-02T22:00:00Z", "demo", "--out", (dir / "gallery").string(), "--span", "3"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     const std::string index = slurp(dir / "gallery" / "index.html");
     const std::string strip = between(
         index, "<tr class=\"strip\" data-kind=\"WordOfTheDayWidget\" data-family=\"systemSmall\">", "</tr>");
     const std::vector<std::string> frames = pieces(strip, "<figure class=\"frame");
     ASSERT_EQ(frames.size(), 2u) << strip;
-    EXPECT_NE(frames[0].find("<time>2026-03-02 18:00–23:00</time>"), std::string::npos) << frames[0];
+    EXPECT_NE(frames[0].find("<time>2026-03-02 22:00–23:00</time>"), std::string::npos) << frames[0];
     EXPECT_NE(frames[0].find("outlandish, adjective"), std::string::npos) << frames[0];
-    EXPECT_NE(frames[1].find("<time>2026-03-03 00:00–05:00</time>"), std::string::npos) << frames[1];
+    EXPECT_NE(frames[1].find("<time>2026-03-03 00:00</time>"), std::string::npos) << frames[1];
     EXPECT_NE(frames[1].find("zephyr, adjective"), std::string::npos) << frames[1];
-    EXPECT_NE(frames[1].find("title=\"timelines asked at 00:00 "), std::string::npos) << frames[1];
+    EXPECT_NE(frames[1].find("↻ 00:00</span>"), std::string::npos) << frames[1];
     EXPECT_TRUE(
         fs::is_regular_file(dir / "gallery" / "film" / "WordOfTheDayWidget-systemSmall-20260303-0000.png"));
 }
