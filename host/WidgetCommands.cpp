@@ -513,7 +513,12 @@ class Gallery {
             const std::string day = clockText(first, WithDate::yes).substr(0, 10);
             std::string when = clockText(first, day != shownDay ? WithDate::yes : WithDate::no);
             shownDay = day;
-            if (run->last != run->first) when += "–" + clockText(strip.steps[run->last].at);
+            if (run->last != run->first) {
+                const foundation::Date last = strip.steps[run->last].at;
+                const std::string lastDay = clockText(last, WithDate::yes).substr(0, 10);
+                when += "–" + clockText(last, lastDay != shownDay ? WithDate::yes : WithDate::no);
+                shownDay = lastDay;
+            }
             html_ << "<figure class=\"frame" << (run->reloads.empty() ? "" : " reloaded") << "\">";
             image(*run->laidOut, run->file, caption + " · " + when, "");
             html_ << "<figcaption><time>" << when << "</time>";

@@ -59,7 +59,7 @@ try {
       return {
         row: `${row.dataset.kind} ${row.dataset.family}`,
         frames: frames.length,
-        timed: frames.filter((f) => /^(\d{4}-\d\d-\d\d )?\d\d:\d\d(–\d\d:\d\d)?$/.test(f.querySelector('time')?.textContent ?? '')).length,
+        timed: frames.filter((f) => /^(\d{4}-\d\d-\d\d )?\d\d:\d\d(–(\d{4}-\d\d-\d\d )?\d\d:\d\d)?$/.test(f.querySelector('time')?.textContent ?? '')).length,
         loaded: frames.filter((f) => f.querySelector('img')?.naturalWidth > 0).length,
         reloads: strip ? strip.querySelectorAll('.reload').length : 0,
         failed: strip ? strip.querySelectorAll('figure.failed').length : 0,
