@@ -78,7 +78,7 @@ if [ -z "${STARTUP_ONLY:-}" ]; then
     "$(echo "$kinds" | head -1)" --family systemLarge --scale 3 -o "$tmp/one.png"
   measure "full refresh: every widget and family, timeline + PNG at scale 3, one process" \
     "$refresh" "$containers" "$tmp/refresh" "$now" "$zone"
-  measure "\`widget-host demo\` (every request and appearance, scale 2)" \
+  measure "\`widget-host demo\` (every request and appearance, scale 2; filmstrips over a day)" \
     "$host" --containers "$containers" --now "$now" --tz "$zone" demo --out "$tmp/demo"
 fi
 

@@ -70,11 +70,13 @@ struct RunHost {
     widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
     bool frames = false;  // --frames: also keep every picture drawn
 };
-// `demo [--out DIR] [--force]`.
+// `demo [--out DIR] [--force] [--span H] [--step M]`.
 struct RunDemo {
     std::filesystem::path out = "demo-out";
     bool reseed = false;  // --force: seed the sample data again over what is there
     widgethost::PictureLook look = widgethost::PictureLook::device;  // --raw: raw
+    double spanHours = 24;   // the filmstrips' simulated span from the start
+    double stepMinutes = 60;  // between two of their frames
 };
 // `app seed [--force]`.
 struct SeedSample {

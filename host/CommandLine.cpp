@@ -58,6 +58,29 @@ CLI::Validator numberFrom(double low, double high, AlsoZero zero = AlsoZero::no)
         "");
 }
 
+// A number above 0, at most `high`.
+CLI::Validator positiveUpTo(double high) {
+    return CLI::Validator(
+        [=](std::string& input) -> std::string {
+            const auto value = number(input);
+            if (value && *value > 0 && *value <= high) return {};
+            std::ostringstream range;
+            range << "expected a number above 0, at most " << high << ", got " << input;
+            return range.str();
+        },
+        "");
+}
+
+// A number as people write it: no trailing zeros.
+std::string shortNumber(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Frames per filmstrip of `demo`: enough for a week by the hour, few enough to draw quickly.
+constexpr int maxFilmstripFrames = 500;
+
 // The folder of an output file exists (the file itself is written later, all or nothing).
 const CLI::Validator inExistingFolder(
     [](std::string& input) -> std::string {
@@ -237,7 +260,7 @@ std::string bashCompletion(const CLI::App& app, const std::vector<std::string>& 
     script +=
         "    --containers|--out|--assets) COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
         "    -o|--tree|--data-file|--extension) COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
-        "    --now|--until|--tz|--locale|--os|--seed|--scale|--at|--speed|--memory-cap|--timeout|--string|--port|--host|--span) return ;;\n"
+        "    --now|--until|--tz|--locale|--os|--seed|--scale|--at|--speed|--memory-cap|--timeout|--string|--port|--host|--span|--step) return ;;\n"
         "  esac\n"
         "  local words\n"
         "  case \"$path\" in\n";
@@ -269,7 +292,7 @@ struct Values {
     double memoryCap = 30, timeout = 30, runScale = 2;
     int port = 8080;
     std::string address = "127.0.0.1";
-    double spanHours = 24;
+    double spanHours = 24, stepMinutes = 60;
     bool force = false, update = false, raw = false, frames = false;
     std::string className, json, key, text, dataFile, flag, url, file;
 };
@@ -460,13 +483,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     demo->add_option("--out", v.out, "Output folder (default demo-out)")->type_name("DIR");
     demo->add_flag("--force", v.force, "Seed the sample data again even when the folder holds some");
     rawFlag(demo, v.raw);
+    demo->add_option("--span", v.spanHours, "Hours each filmstrip covers from the start (default 24)")
+        ->type_name("H")
+        ->check(positiveUpTo(24 * 31));
+    demo->add_option("--step", v.stepMinutes, "Minutes between two filmstrip frames (default 60)")
+        ->type_name("M")
+        ->check(numberFrom(1, 24 * 60 * 31));
     demo->footer(
-        "Every widget, family, request and appearance as PNG at scale 2, with a gallery whose link areas "
-        "show "
-        "the deep link they open. Seeds DIR/containers unless --containers is given; a root that already "
-        "holds "
-        "data is used as it is (--force seeds it again). Time 2026-03-02T09:00:00Z in UTC unless --now/--tz "
-        "are given. Exit status 1 when a picture failed.");
+        "Every widget, family, request and appearance as PNG at scale 2, with a gallery (rows: widget and "
+        "family; columns: light and dark; identical pictures shown once) whose link areas show the deep "
+        "link they open, and a filmstrip per row: what the host shows every --step minutes over --span "
+        "hours, asking for timelines when their reload policy says (at most " +
+        std::to_string(maxFilmstripFrames) +
+        " frames). Seeds DIR/containers unless --containers is given; a root that already holds data is "
+        "used as it is (--force seeds it again). Time 2026-03-02T09:00:00Z in UTC unless --now/--tz are "
+        "given. Exit status 1 when a picture failed.");
 
     CLI::App* appCommand = command(app, "app",
                                    "The main-application stand-in: sample data, objects, "
@@ -610,6 +641,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         if (!v.out.empty()) c.out = v.out;
         c.reseed = v.force;
         c.look = lookOf(v.raw);
+        c.spanHours = v.spanHours;
+        c.stepMinutes = v.stepMinutes;
+        const double frames = std::ceil(c.spanHours * 60 / c.stepMinutes - 1e-9);
+        if (frames > maxFilmstripFrames)
+            throw UsageError{"demo: --span " + shortNumber(c.spanHours) + " with --step " +
+                             shortNumber(c.stepMinutes) + " makes " + shortNumber(frames) +
+                             " frames per filmstrip, at most " + std::to_string(maxFilmstripFrames) +
+                             " (a longer --step or a shorter --span)"};
         line.command = c;
     } else if (seed->parsed()) {
         line.command = SeedSample{.replace = v.force};

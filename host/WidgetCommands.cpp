@@ -1,6 +1,7 @@
 #include "host/WidgetCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/views/LockscreenPreviewBackdrop.h"
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
 #include "host/AppCommands.h"
+#include "host/Filmstrip.h"
 #include "host/Options.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Clock.h"
@@ -132,6 +134,12 @@ widgethost::AnyEntry firstEntry(const Placement& placement) {
     return answer.entries.front();
 }
 
+// Throws when an asset the picture of `root` needs cannot be loaded.
+void checkAssets(const ui::LayoutNode& root) {
+    if (const auto problem = ui::findAssetProblem(root, foundation::Locale::current().identifier()))
+        throw std::runtime_error(problem->message());
+}
+
 // `entry` laid out as the placement shows it.
 ui::LayoutNode layOut(const Placement& placement, const widgethost::AnyEntry& entry, AssetCheck check) {
     const ui::DeviceProfile profile = widgethost::SimulatedWorld::current().device;
@@ -152,10 +160,7 @@ ui::LayoutNode layOut(const Placement& placement, const widgethost::AnyEntry& en
         ui::layoutWidget(widgethost::framedForPicture(*element, placement.family, host.size, placement.look,
                                                       wotd::lockscreenPreviewBackdrop),
                          environment);
-    if (check == AssetCheck::forDrawing) {
-        if (const auto problem = ui::findAssetProblem(root, host.locale))
-            throw std::runtime_error(problem->message());
-    }
+    if (check == AssetCheck::forDrawing) checkAssets(root);
     return root;
 }
 
@@ -268,111 +273,389 @@ void prepareDemoData(const RunDemo& command, std::ostream& out) {
 
 }  // namespace
 
+namespace {
+
+constexpr widgethost::RequestKind galleryRequests[] = {widgethost::RequestKind::timeline,
+                                                       widgethost::RequestKind::snapshot,
+                                                       widgethost::RequestKind::placeholder};
+constexpr ui::ColorScheme schemes[] = {ui::ColorScheme::light, ui::ColorScheme::dark};
+
+std::string schemeName(ui::ColorScheme scheme) {
+    return scheme == ui::ColorScheme::light ? "light" : "dark";
+}
+
+// One picture of the gallery, or why it could not be drawn.
+struct Shot {
+    std::string caption;
+    std::string file;   // relative to the output folder
+    std::string bytes;  // the PNG
+    std::optional<ui::LayoutNode> laidOut;
+    std::string error;  // when there is no picture
+};
+
+enum class WithDate { no, yes };
+
+// HH:MM of `at` in the world's zone, after YYYY-MM-DD with WithDate::yes.
+std::string clockText(foundation::Date at, WithDate date = WithDate::no) {
+    const std::string text = foundation::formatISO8601(at, foundation::TimeZone::current());
+    return date == WithDate::yes ? text.substr(0, 10) + " " + text.substr(11, 5) : text.substr(11, 5);
+}
+
+// The gallery page, row by row, with the pictures it shows written beside it.
+class Gallery {
+  public:
+    Gallery(const RunDemo& command, std::ostream& err) : command_(command), err_(err) {}
+
+    // The row of one widget in one family: its pictures for every request in light and dark, each
+    // picture shown once, then its filmstrip.
+    void row(const widgethost::AnyWidget& widget, widgethost::WidgetFamily family) {
+        const std::string kind = widget.kind(), familyName(widgethost::name(family));
+        html_ << "<tr class=\"pictures\" data-kind=\"" << escapeHTML(kind) << "\" data-family=\""
+              << familyName << "\"><th class=\"name\" rowspan=\"2\">" << escapeHTML(kind) << "<br><small>"
+              << familyName << "</small></th>\n";
+        std::vector<std::pair<widgethost::RequestKind, std::array<Shot, 2>>> shots;  // in the order drawn
+        for (widgethost::RequestKind request : galleryRequests) {
+            // Light and dark show one answer, as a widget does when the phone switches appearance.
+            std::optional<widgethost::AnyEntry> entry;
+            std::string noEntry;
+            try {
+                entry = firstEntry(Placement{.widget = &widget, .family = family, .request = request});
+            } catch (const std::exception& error) {
+                noEntry = error.what();
+            }
+            std::array<Shot, 2> pair;
+            for (std::size_t i = 0; i < 2; ++i)
+                pair[i] = shoot(Placement{.widget = &widget,
+                                          .family = family,
+                                          .request = request,
+                                          .scheme = schemes[i],
+                                          .scale = 2,
+                                          .look = command_.look},
+                                entry, noEntry);
+            cells(request, pair, shots, family);
+            shots.emplace_back(request, std::move(pair));
+        }
+        html_ << "</tr>\n<tr class=\"strip\" data-kind=\"" << escapeHTML(kind) << "\" data-family=\""
+              << familyName << "\"><td colspan=\"6\">";
+        filmstrip(widget, family);
+        html_ << "</td></tr>\n";
+    }
+
+    std::string html() const { return html_.str(); }
+    int pictures() const { return pictures_; }
+    int frames() const { return frames_; }
+    int failures() const { return failures_; }
+
+  private:
+    Shot shoot(const Placement& placement, const std::optional<widgethost::AnyEntry>& entry,
+               const std::string& noEntry) {
+        const std::string family(widgethost::name(placement.family)),
+            request(widgethost::name(placement.request));
+        Shot shot{.caption = placement.widget->kind() + " · " + family + " · " + request + " · " +
+                             schemeName(placement.scheme),
+                  .file = placement.widget->kind() + "-" + family + "-" + request + "-" +
+                          schemeName(placement.scheme) + ".png"};
+        try {
+            if (!entry) throw std::runtime_error(noEntry);
+            ui::LayoutNode laidOut = layOut(placement, *entry, AssetCheck::forDrawing);
+            shot.bytes = draw(laidOut, placement);
+            foundation::writeFileAtomically(command_.out / shot.file, shot.bytes);
+            shot.laidOut = std::move(laidOut);
+            ++pictures_;
+        } catch (const std::exception& error) {
+            shot.error = error.what();
+            failed(shot.caption, shot.error);
+        }
+        return shot;
+    }
+
+    std::string draw(const ui::LayoutNode& laidOut, const Placement& placement) const {
+        ui::RenderOptions options;
+        options.scale = placement.scale;
+        widgethost::applyPictureLook(options, placement.family, widgethost::SimulatedWorld::current().device,
+                                     placement.look);
+        return std::string(bytesOf(ui::render(laidOut, options)));
+    }
+
+    void failed(const std::string& caption, const std::string& message) {
+        // The same cause (a missing asset, say) usually fails many pictures: it is said once.
+        if (reported_.insert(message).second)
+            err_ << "widget-host: demo: " << caption << ": " << message << '\n';
+        ++failures_;
+    }
+
+    // The two cells of one request: one picture each, or one picture with the reason it stands for both,
+    // or only a note when an earlier request drew the same two pictures.
+    void cells(widgethost::RequestKind request, const std::array<Shot, 2>& pair,
+               const std::vector<std::pair<widgethost::RequestKind, std::array<Shot, 2>>>& earlierShots,
+               widgethost::WidgetFamily family) {
+        const bool drawn = pair[0].laidOut && pair[1].laidOut;
+        for (const auto& [earlier, other] : earlierShots) {
+            if (!drawn || other[0].bytes != pair[0].bytes || other[1].bytes != pair[1].bytes) continue;
+            html_ << "<td class=\"tile collapsed\" colspan=\"2\"><p class=\"note\">The "
+                  << widgethost::name(request) << " is the same as the " << widgethost::name(earlier)
+                  << ".</p></td>\n";
+            return;
+        }
+        if (drawn && pair[0].bytes == pair[1].bytes) {
+            Shot both = pair[0];
+            both.caption = both.caption.substr(0, both.caption.rfind(" · ")) + " · light and dark";
+            html_ << "<td class=\"tile collapsed\" colspan=\"2\">";
+            figure(both);
+            // The root of a laid-out widget holds the scheme in force, which the widget may have chosen.
+            const char* why = widgethost::name(family).starts_with("accessory")
+                                  ? "the lock screen shows it the same in light and dark"
+                              : pair[1].laidOut->colorScheme == ui::ColorScheme::light
+                                  ? "the widget asks for light here, whatever the phone's appearance"
+                                  : "this widget draws the same picture in light and dark here";
+            html_ << "<p class=\"note\">Light and dark are one picture: " << why << ".</p></td>\n";
+            return;
+        }
+        for (const Shot& shot : pair) {
+            html_ << "<td class=\"tile\">";
+            figure(shot);
+            html_ << "</td>\n";
+        }
+    }
+
+    void figure(const Shot& shot) {
+        if (!shot.laidOut) {
+            html_ << "<figure class=\"failed\"><figcaption>" << escapeHTML(shot.caption)
+                  << "<br>failed: " << escapeHTML(shot.error) << "</figcaption></figure>";
+            return;
+        }
+        const ui::LayoutNode& laidOut = *shot.laidOut;
+        const std::string map = "map" + std::to_string(maps_++);
+        html_ << "<figure>";
+        image(laidOut, shot.file, shot.caption, "#" + map);
+        html_ << "<map name=\"" << map << "\">";
+        for (const ui::LinkArea& link : ui::linkAreas(laidOut))
+            html_ << "<area shape=\"rect\" coords=\"" << link.frame.x << ',' << link.frame.y << ','
+                  << link.frame.x + link.frame.width << ',' << link.frame.y + link.frame.height
+                  << "\" href=\"#\" data-url=\"" << escapeHTML(link.url) << "\" alt=\""
+                  << escapeHTML(link.url) << "\">";
+        const auto whole = ui::widgetURL(laidOut);
+        html_ << "</map><figcaption>" << escapeHTML(shot.caption)
+              << (whole ? "<br>widget URL: " + escapeHTML(*whole) : "") << "</figcaption></figure>";
+    }
+
+    void image(const ui::LayoutNode& laidOut, const std::string& file, const std::string& caption,
+               const std::string& map) {
+        // The picture's text alternative is what a screen reader says for the widget.
+        std::string spoken;
+        for (const std::string& label : ui::accessibilityLabels(laidOut))
+            spoken += (spoken.empty() ? "" : ". ") + label;
+        html_ << "<img src=\"" << escapeHTML(file) << "\" width=\"" << laidOut.frame.width << "\" height=\""
+              << laidOut.frame.height << "\"" << (map.empty() ? "" : " usemap=\"" + map + "\"") << " alt=\""
+              << escapeHTML(spoken.empty() ? caption : spoken) << "\" title=\"" << escapeHTML(caption)
+              << "\">";
+    }
+
+    // What the home screen shows of the widget every step over the span, light, at scale 1: a frame per
+    // run of steps whose laid-out trees are the same, marked where the host asked for a new timeline.
+    void filmstrip(const widgethost::AnyWidget& widget, widgethost::WidgetFamily family) {
+        const widgethost::SimulatedWorld world = widgethost::SimulatedWorld::current();
+        const foundation::Date start = foundation::Clock::now();
+        const std::string familyName(widgethost::name(family));
+        const std::string caption = widget.kind() + " · " + familyName + " · filmstrip";
+        std::vector<widgethost::WidgetAnswer> timelines;
+        std::string problem;
+        const auto at = [&](foundation::Date instant) {
+            widgethost::SimulatedWorld moment = world;
+            moment.clock = widgethost::SimulatedWorld::fixedAt(instant);
+            return moment.install();
+        };
+        Filmstrip strip;
+        try {
+            strip = planFilmstrip(start, command_.spanHours * 3600, command_.stepMinutes * 60,
+                                  [&](foundation::Date instant) -> std::optional<TimelineDates> {
+                                      const auto installed = at(instant);
+                                      widgethost::WidgetAnswer answer = ask(
+                                          widget, widgethost::RequestKind::timeline, family, world.device);
+                                      if (!answer.answered() || answer.entries.empty() || !answer.policy) {
+                                          if (problem.empty())
+                                              problem = "the widget gave no timeline at " +
+                                                        clockText(instant, WithDate::yes) +
+                                                        (answer.error.empty() ? "" : ": " + answer.error);
+                                          return std::nullopt;
+                                      }
+                                      TimelineDates dates{.policy = *answer.policy};
+                                      for (const widgethost::AnyEntry& entry : answer.entries)
+                                          dates.entries.push_back(entry.date());
+                                      timelines.push_back(std::move(answer));
+                                      return dates;
+                                  });
+        } catch (const std::exception& error) {
+            problem = error.what();
+        }
+        const double span = command_.spanHours * 3600;
+        html_ << "<p class=\"about\">Every " << shortNumber(command_.stepMinutes) << " min for "
+              << shortNumber(command_.spanHours) << " h from " << clockText(start, WithDate::yes)
+              << ", light: " << strip.reloads.size() << " timeline" << (strip.reloads.size() == 1 ? "" : "s")
+              << " asked (↻, marked on the bar).</p><div class=\"axis\">";
+        for (foundation::Date reload : strip.reloads)
+            html_ << "<i style=\"left:" << shortNumber(100 * reload.timeIntervalSince(start) / span)
+                  << "%\" title=\"" << clockText(reload, WithDate::yes) << "\"></i>";
+        html_ << "</div><div class=\"filmstrip\">";
+        // A run of equal steps: its first and last step and the reloads in it.
+        struct Run {
+            std::size_t first = 0, last = 0;
+            std::vector<foundation::Date> reloads;
+            std::string file;
+            std::optional<ui::LayoutNode> laidOut;
+        };
+        std::optional<Run> run;
+        std::string previous, shownDay;
+        const auto close = [&] {
+            if (!run) return;
+            // The date is said where a new day starts.
+            const foundation::Date first = strip.steps[run->first].at;
+            const std::string day = clockText(first, WithDate::yes).substr(0, 10);
+            std::string when = clockText(first, day != shownDay ? WithDate::yes : WithDate::no);
+            shownDay = day;
+            if (run->last != run->first) {
+                const foundation::Date last = strip.steps[run->last].at;
+                const std::string lastDay = clockText(last, WithDate::yes).substr(0, 10);
+                when += "–" + clockText(last, lastDay != shownDay ? WithDate::yes : WithDate::no);
+                shownDay = lastDay;
+            }
+            html_ << "<figure class=\"frame" << (run->reloads.empty() ? "" : " reloaded") << "\">";
+            image(*run->laidOut, run->file, caption + " · " + when, "");
+            html_ << "<figcaption><time>" << when << "</time>";
+            const std::vector<foundation::Date>& reloads = run->reloads;
+            if (!reloads.empty()) {
+                std::string all;
+                for (foundation::Date reload : reloads) all += (all.empty() ? "" : " ") + clockText(reload);
+                html_ << " <span class=\"reload\" title=\"timelines asked at " << all << "\">↻ "
+                      << (reloads.size() <= 2
+                              ? all
+                              : std::to_string(reloads.size()) + "×, " + clockText(reloads.front()) + "–" +
+                                    clockText(reloads.back()))
+                      << "</span>";
+            }
+            html_ << "</figcaption></figure>";
+            run.reset();
+        };
+        try {
+            for (std::size_t i = 0; i < strip.steps.size(); ++i) {
+                const Filmstrip::Step& step = strip.steps[i];
+                const auto installed = at(step.at);
+                const Placement placement{.widget = &widget,
+                                          .family = family,
+                                          .scheme = ui::ColorScheme::light,
+                                          .scale = 1,
+                                          .look = command_.look};
+                ui::LayoutNode laidOut =
+                    layOut(placement, timelines.at(step.timeline).entries.at(step.entry), AssetCheck::none);
+                std::string dump = ui::toJson(laidOut).dump();
+                // Drawing takes ten times as long as laying out: a step that looks the same is not drawn.
+                if (run && dump == previous) {
+                    run->last = i;
+                    run->reloads.insert(run->reloads.end(), step.reloads.begin(), step.reloads.end());
+                    continue;
+                }
+                close();
+                checkAssets(laidOut);
+                const std::string name = foundation::formatISO8601(step.at, foundation::TimeZone::gmt());
+                run = Run{.first = i,
+                          .last = i,
+                          .reloads = step.reloads,
+                          .file = "film/" + widget.kind() + "-" + familyName + "-" + name.substr(0, 4) +
+                                  name.substr(5, 2) + name.substr(8, 2) + "-" + name.substr(11, 2) +
+                                  name.substr(14, 2) + ".png"};
+                foundation::writeFileAtomically(command_.out / run->file, draw(laidOut, placement));
+                run->laidOut = std::move(laidOut);
+                previous = std::move(dump);
+                ++frames_;
+            }
+        } catch (const std::exception& error) {
+            problem = error.what();
+            run.reset();
+        }
+        close();
+        if (!problem.empty()) {
+            html_ << "<figure class=\"failed\"><figcaption>" << escapeHTML(caption)
+                  << "<br>failed: " << escapeHTML(problem) << "</figcaption></figure>";
+            failed(caption, problem);
+        }
+        html_ << "</div>";
+    }
+
+    static std::string shortNumber(double value) {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    }
+
+    const RunDemo& command_;
+    std::ostream& err_;
+    std::ostringstream html_;
+    std::set<std::string> reported_;
+    int pictures_ = 0, frames_ = 0, failures_ = 0, maps_ = 0;
+};
+
+constexpr const char* galleryStyle =
+    "body{font-family:sans-serif;background:#eceff3;color:#222;margin:0}"
+    "header{position:sticky;top:0;z-index:2;background:#1f2530;color:#fff;padding:.6em 1.2em}"
+    "header h1{font-size:1.2em;margin:0}header p{margin:.3em 0;color:#bcc5d3;font-size:.9em}"
+    "#link{font-family:monospace;color:#9fd3ff}"
+    "#matrix{border-collapse:collapse;background:#fff;margin:1em}"
+    "#matrix th,#matrix td{padding:.5em;vertical-align:top;text-align:left}"
+    "#matrix thead th{background:#f4f6f8}"
+    "#matrix th.name{font-size:.85em;width:10em;border-top:2px solid #c9ced6}"
+    "tr.pictures td{border-top:2px solid #c9ced6}"
+    "figure{margin:0}figure img{display:block}"
+    "figcaption{font-size:11px;color:#556;max-width:380px;margin-top:.3em}"
+    ".note{font-size:.8em;color:#667;max-width:24em;margin:.4em 0}"
+    "figure.failed{background:repeating-linear-gradient(45deg,#fde2e2,#fde2e2 8px,#fff 8px,#fff 16px);"
+    "color:#a00;border:2px solid #d33;padding:.5em;max-width:24em}"
+    "tr.strip td{background:#f7f8fa}.about{font-size:.8em;color:#556;margin:0 0 .4em}"
+    ".filmstrip{display:flex;gap:.6em;overflow-x:auto;max-width:calc(100vw - 14em);padding-bottom:.4em}"
+    ".frame{flex:none;border-top:3px solid "
+    "transparent;padding-top:.3em}.frame.reloaded{border-top-color:#f5b342}"
+    ".frame figcaption{font-variant-numeric:tabular-nums;white-space:nowrap}"
+    ".reload{color:#b26a00}"
+    ".axis{position:relative;height:8px;background:#dfe3e8;border-radius:3px;margin:0 0 .5em;"
+    "max-width:calc(100vw - 14em)}.axis i{position:absolute;top:0;width:2px;height:8px;background:#f5b342}";
+
+}  // namespace
+
 int execute(const RunDemo& command, CommandContext& context) {
     std::ostream& out = context.out;
-    std::ostream& err = context.err;
     const std::filesystem::path& dir = command.out;
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(dir / "film", ec);
     if (ec) throw std::runtime_error("demo: cannot create " + dir.string() + ": " + ec.message());
     prepareDemoData(command, out);
 
+    Gallery gallery(command, context.err);
+    for (const widgethost::AnyWidget& widget : context.widgets.bundle().widgets)
+        for (widgethost::WidgetFamily family : widget.supportedFamilies()) gallery.row(widget, family);
+
     std::ostringstream html;
-    html
-        << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Widget gallery</title>\n"
-           "<style>body{font-family:sans-serif;background:#eee;margin:2em}figure{display:inline-block;"
-           "vertical-align:top;margin:1em;background:#fff;padding:.8em;border-radius:12px}"
-           "figcaption{font-size:12px;color:#333;max-width:380px}#link{position:sticky;top:0;background:#222;"
-           "color:#fff;padding:.6em 1em;border-radius:8px}</style></head><body>\n"
-        << "<h1>Widget gallery</h1><p>Simulated time "
-        << escapeHTML(foundation::formatISO8601(foundation::Clock::now(), foundation::TimeZone::current()))
-        << ". Click a link area in a picture to see the deep link it opens.</p>\n"
-        << "<div id=\"link\">Deep link: <output id=\"url\">(none yet)</output></div>\n";
-    int pictures = 0, failures = 0;
-    std::set<std::string> reported;
-    const auto failed = [&](const std::string& caption, const std::string& message) {
-        html << "<figure><figcaption>" << escapeHTML(caption) << "<br>failed: " << escapeHTML(message)
-             << "</figcaption></figure>\n";
-        // The same cause (a missing asset, say) usually fails many pictures: it is said once.
-        if (reported.insert(message).second)
-            err << "widget-host: demo: " << caption << ": " << message << '\n';
-        ++failures;
-    };
-    const widgethost::RequestKind requests[] = {widgethost::RequestKind::placeholder,
-                                                widgethost::RequestKind::snapshot,
-                                                widgethost::RequestKind::timeline};
-    for (const widgethost::AnyWidget& widget : context.widgets.bundle().widgets) {
-        html << "<h2>" << escapeHTML(widget.kind()) << "</h2>\n";
-        for (widgethost::WidgetFamily family : widget.supportedFamilies()) {
-            for (widgethost::RequestKind request : requests) {
-                // Light and dark show one answer, as a widget does when the phone switches appearance.
-                std::optional<widgethost::AnyEntry> entry;
-                std::string noEntry;
-                try {
-                    entry = firstEntry(Placement{.widget = &widget, .family = family, .request = request});
-                } catch (const std::exception& error) {
-                    noEntry = error.what();
-                }
-                for (ui::ColorScheme scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
-                    Placement placement;
-                    placement.widget = &widget;
-                    placement.family = family;
-                    placement.request = request;
-                    placement.scheme = scheme;
-                    placement.scale = 2;
-                    placement.look = command.look;
-                    const std::string schemeName = scheme == ui::ColorScheme::light ? "light" : "dark";
-                    const std::string caption = widget.kind() + " · " +
-                                                std::string(widgethost::name(family)) + " · " +
-                                                std::string(widgethost::name(request)) + " · " + schemeName;
-                    const std::string file = widget.kind() + "-" + std::string(widgethost::name(family)) +
-                                             "-" + std::string(widgethost::name(request)) + "-" + schemeName +
-                                             ".png";
-                    try {
-                        if (!entry) throw std::runtime_error(noEntry);
-                        const ui::LayoutNode laidOut = layOut(placement, *entry, AssetCheck::forDrawing);
-                        ui::RenderOptions options;
-                        options.scale = placement.scale;
-                        widgethost::applyPictureLook(
-                            options, family, widgethost::SimulatedWorld::current().device, command.look);
-                        foundation::writeFileAtomically(dir / file, bytesOf(ui::render(laidOut, options)));
-                        const std::vector<ui::LinkArea> links = ui::linkAreas(laidOut);
-                        const std::string map = "map" + std::to_string(pictures);
-                        // The picture's text alternative is what a screen reader says for the widget.
-                        std::string spoken;
-                        for (const std::string& label : ui::accessibilityLabels(laidOut))
-                            spoken += (spoken.empty() ? "" : ". ") + label;
-                        html << "<figure><img src=\"" << escapeHTML(file) << "\" width=\""
-                             << laidOut.frame.width << "\" height=\"" << laidOut.frame.height
-                             << "\" usemap=\"#" << map << "\" alt=\""
-                             << escapeHTML(spoken.empty() ? caption : spoken) << "\" title=\""
-                             << escapeHTML(caption) << "\"><map name=\"" << map << "\">";
-                        for (const ui::LinkArea& link : links)
-                            html << "<area shape=\"rect\" coords=\"" << link.frame.x << ',' << link.frame.y
-                                 << ',' << link.frame.x + link.frame.width << ','
-                                 << link.frame.y + link.frame.height << "\" href=\"#\" data-url=\""
-                                 << escapeHTML(link.url) << "\" alt=\"" << escapeHTML(link.url) << "\">";
-                        const auto whole = ui::widgetURL(laidOut);
-                        html << "</map><figcaption>" << escapeHTML(caption)
-                             << (whole ? "<br>widget URL: " + escapeHTML(*whole) : "")
-                             << "</figcaption></figure>\n";
-                        ++pictures;
-                    } catch (const std::exception& error) {
-                        failed(caption, error.what());
-                    }
-                }
-            }
-        }
-    }
-    html << "<script>document.querySelectorAll('area').forEach(a=>a.addEventListener('click',e=>{"
+    html << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Widget gallery</title>\n"
+         << "<style>" << galleryStyle << "</style></head><body>\n"
+         << "<header><h1>Widget gallery</h1><p>Simulated time "
+         << escapeHTML(foundation::formatISO8601(foundation::Clock::now(), foundation::TimeZone::current()))
+         << ", device " << escapeHTML(widgethost::SimulatedWorld::current().device.name)
+         << ". A picture that stands for light and dark, or for another request, says why. Click a link "
+            "area in a picture to see the deep link it opens.</p>\n"
+         << "<p>Deep link: <output id=\"url\">(none yet)</output></p></header>\n"
+         << "<table id=\"matrix\"><thead><tr><th rowspan=\"2\">Widget</th><th colspan=\"2\">Timeline</th>"
+            "<th colspan=\"2\">Snapshot</th><th colspan=\"2\">Placeholder</th></tr>\n<tr>";
+    for (int i = 0; i < 3; ++i) html << "<th>Light</th><th>Dark</th>";
+    html << "</tr></thead>\n<tbody>\n"
+         << gallery.html() << "</tbody></table>\n"
+         << "<script>document.querySelectorAll('area').forEach(a=>a.addEventListener('click',e=>{"
             "e.preventDefault();document.getElementById('url').textContent=a.dataset.url;}));</script>\n"
             "</body></html>\n";
     foundation::writeFileAtomically(dir / "index.html", html.str());
     // Leaves the preference suite as one file, without the log whose header differs on every run.
     wotd::Shared::suite().close();
-    out << "rendered " << pictures << " pictures (" << failures << " failed); open "
-        << std::filesystem::absolute(dir / "index.html").string() << '\n';
-    return failures == 0 ? 0 : 1;
+    out << "rendered " << gallery.pictures() << " pictures and " << gallery.frames() << " filmstrip frames ("
+        << gallery.failures() << " failed); open " << std::filesystem::absolute(dir / "index.html").string()
+        << '\n';
+    return gallery.failures() == 0 ? 0 : 1;
 }
 
 }  // namespace host

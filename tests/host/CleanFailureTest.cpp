@@ -125,6 +125,37 @@ TEST_F(CleanFailure, RejectedCommandsTouchNeitherTheHomeNorTheWorkingFolder) {
     }
 }
 
+// The demo's filmstrips: a span and a step above zero, and not so many frames that the demo would take
+// minutes; refused before any folder is made.
+TEST_F(CleanFailure, ADemoSpanOrStepOutOfRangeIsRefusedInOneLine) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } rejections[] = {
+        {{"--span", "0"}, "--span"},
+        {{"--span", "-3"}, "--span"},
+        {{"--span", "soon"}, "--span"},
+        {{"--span", "745"}, "--span"},
+        {{"--step", "0"}, "--step"},
+        {{"--step", "-15"}, "--step"},
+        {{"--step", "0.5"}, "--step"},
+        {{"--span", "501"}, "501 frames"},
+        {{"--span", "24", "--step", "2"}, "720 frames"},
+        {{"--span", "8.5", "--step", "1"}, "510 frames"},
+    };
+    for (const auto& rejection : rejections) {
+        std::vector<std::string> arguments = {"demo", "--out", "gallery"};
+        arguments.insert(arguments.end(), rejection.arguments.begin(), rejection.arguments.end());
+        const std::string what = joined(arguments);
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 2) << what << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << what << ": " << result.err;
+        EXPECT_NE(result.err.find(rejection.says), std::string::npos) << what << ": " << result.err;
+        EXPECT_EQ(contents(work), std::vector<fs::path>{}) << what;
+        EXPECT_EQ(contents(home), std::vector<fs::path>{}) << what;
+    }
+}
+
 TEST_F(CleanFailure, HelpAndReadingCommandsCreateNothing) {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"--help"}, {"--version"}, {"app", "--help"}, {"widgets"}, {"devices"},
@@ -220,7 +251,8 @@ TEST_F(CleanFailure, AWriteThatFailsLeavesNeitherThePictureNorTheTree) {
 TEST_F(CleanFailure, ADemoWithPicturesThatFailedSaysSoAndExitsWithOne) {
     const fs::path assets = copyOfAssets();
     fs::remove(assets / "images" / "lockscreenWallpaper.svg");
-    const Outcome result = run({"demo", "--out", "gallery"}, "WOTD_ASSET_DIR=" + quote(assets.string()));
+    const Outcome result =
+        run({"demo", "--out", "gallery", "--span", "1"}, "WOTD_ASSET_DIR=" + quote(assets.string()));
     EXPECT_EQ(result.status, 1) << result.err;
     // Only the lock-screen pictures need the wallpaper; the error is said once, not once per picture.
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;

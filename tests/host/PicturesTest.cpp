@@ -104,7 +104,7 @@ TEST_F(Pictures, LookAsOnThePhoneUnlessRaw) {
         made["run"] = {out / "run/WordOfTheDayWidget-systemSmall.png",
                        out / "run/LockscreenWidget-accessoryRectangular.png"};
 
-        std::vector<std::string> demo = {"demo", "--out", (out / "demo").string()};
+        std::vector<std::string> demo = {"demo", "--out", (out / "demo").string(), "--span", "1"};
         demo.insert(demo.end(), rawFlag.begin(), rawFlag.end());
         const Outcome shown = host(demo);
         ASSERT_EQ(shown.status, 0) << shown.err;

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -412,6 +413,30 @@ TEST_F(WidgetHostCli, AStoredTextThatIsNotUtf8IsOneLineNamingTheProperty) {
 
 namespace {
 
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+    return found;
+}
+
+// The text from `from` to the next `to`.
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t start = text.find(from);
+    if (start == std::string::npos) return {};
+    return text.substr(start, text.find(to, start) - start);
+}
+
+// The pieces of `text` that start with `marker`, each up to the next.
+std::vector<std::string> pieces(const std::string& text, const std::string& marker) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(marker); at != std::string::npos;) {
+        const std::size_t next = text.find(marker, at + 1);
+        found.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return found;
+}
+
 TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
     const testsupport::TemporaryDirectory temporary("widget-host-demo");
     const fs::path& dir = temporary.path();
@@ -438,6 +463,27 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
         const std::string file = index.substr(start, index.find('"', start) - start);
         EXPECT_TRUE(fs::is_regular_file(dir / "gallery" / file)) << file;
     }
+    // A filmstrip under every row. The word-of-the-day widget over the default day (from 09:00) asks every
+    // hour and looks the same until midnight, when its week row moves to the new day; the word stays, as
+    // nothing stored a new one: two frames, the second starting with the reload at midnight.
+    EXPECT_EQ(count(index, "<tr class=\"strip\""), count(index, "<tr class=\"pictures\""));
+    const std::string strip = between(
+        index, "<tr class=\"strip\" data-kind=\"WordOfTheDayWidget\" data-family=\"systemMedium\">", "</tr>");
+    const std::vector<std::string> frames = pieces(strip, "<figure class=\"frame");
+    ASSERT_EQ(frames.size(), 2u) << strip;
+    EXPECT_NE(frames[0].find("<time>2026-03-02 09:00–23:00</time>"), std::string::npos) << frames[0];
+    EXPECT_NE(frames[1].find("<time>2026-03-03 00:00–08:00</time>"), std::string::npos) << frames[1];
+    EXPECT_NE(frames[1].find("title=\"timelines asked at 00:00 01:00"), std::string::npos) << frames[1];
+    EXPECT_NE(frames[0].find("Monday, today; Tuesday, open"), std::string::npos) << frames[0];
+    EXPECT_NE(frames[1].find("Tuesday, today"), std::string::npos) << frames[1];
+    for (const std::string& frame : frames) EXPECT_NE(frame.find("outlandish"), std::string::npos) << frame;
+    std::vector<std::string> drawn;
+    for (const auto& entry : fs::directory_iterator(dir / "gallery" / "film"))
+        if (entry.path().filename().string().starts_with("WordOfTheDayWidget-systemMedium-"))
+            drawn.push_back(entry.path().filename().string());
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"WordOfTheDayWidget-systemMedium-20260302-0900.png",
+                                               "WordOfTheDayWidget-systemMedium-20260303-0000.png"}));
     for (auto it = fs::recursive_directory_iterator(home); it != fs::recursive_directory_iterator(); ++it) {
         if (it->path() == home / ".cache") {
             it.disable_recursion_pending();
@@ -445,6 +491,34 @@ TEST(WidgetHostDemo, WritesTheGalleryAndSeedsItsOwnContainers) {
         }
         ADD_FAILURE() << "written outside the output folder: " << it->path();
     }
+}
+
+// The app stored tomorrow's word ahead: the word-of-the-day widget asks again on the hour, so its strip
+// over midnight shows the new word from 00:00, with the reload that brought it (three hourly steps, the
+// first two alike).
+TEST_F(WidgetHostCli, ADemoFilmstripOverMidnightShowsTheNewWordFromTheReloadAtMidnight) {
+    ASSERT_EQ(run({"--now", "2026-03-02T22:00:00Z", "app", "seed"}).status, 0);
+    ASSERT_EQ(run({"app", "put", "WordOfTheDay",
+                   R"({"lemma": "zephyr", "shortDate": "20260303", "id": 41, "wotDId": 7040,
+                       "definition": "a gentle breeze", "partOfSpeech": 1,
+                       "illustrationUrl": "https://images.example.com/words/zephyr/large"})"})
+                  .status,
+              0);
+    const Outcome shown =
+        run({"--now", "2026-03-02T22:00:00Z", "demo", "--out", (dir / "gallery").string(), "--span", "3"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const std::string index = slurp(dir / "gallery" / "index.html");
+    const std::string strip = between(
+        index, "<tr class=\"strip\" data-kind=\"WordOfTheDayWidget\" data-family=\"systemSmall\">", "</tr>");
+    const std::vector<std::string> frames = pieces(strip, "<figure class=\"frame");
+    ASSERT_EQ(frames.size(), 2u) << strip;
+    EXPECT_NE(frames[0].find("<time>2026-03-02 22:00–23:00</time>"), std::string::npos) << frames[0];
+    EXPECT_NE(frames[0].find("outlandish, adjective"), std::string::npos) << frames[0];
+    EXPECT_NE(frames[1].find("<time>2026-03-03 00:00</time>"), std::string::npos) << frames[1];
+    EXPECT_NE(frames[1].find("zephyr, adjective"), std::string::npos) << frames[1];
+    EXPECT_NE(frames[1].find("↻ 00:00</span>"), std::string::npos) << frames[1];
+    EXPECT_TRUE(
+        fs::is_regular_file(dir / "gallery" / "film" / "WordOfTheDayWidget-systemSmall-20260303-0000.png"));
 }
 
 TEST(WidgetHostDemo, AnotherTimeOverTheSameFolderSaysItReusesTheDataUnlessForced) {
@@ -458,11 +532,12 @@ TEST(WidgetHostDemo, AnotherTimeOverTheSameFolderSaysItReusesTheDataUnlessForced
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "err");
         return slurp(dir / "out");
     };
-    EXPECT_NE(demo("").find("seeded the sample data for 20260302"), std::string::npos);
-    const std::string again = demo("--now 2026-03-05T09:00Z");
+    // The filmstrips are not what this is about: one frame each keeps the three demos quick.
+    EXPECT_NE(demo("--span 1").find("seeded the sample data for 20260302"), std::string::npos);
+    const std::string again = demo("--span 1 --now 2026-03-05T09:00Z");
     EXPECT_NE(again.find("seeded for 20260302, not for 20260305"), std::string::npos) << again;
     EXPECT_NE(again.find("--force"), std::string::npos) << again;
-    EXPECT_NE(demo("--now 2026-03-05T09:00Z --force").find("seeded the sample data for 20260305"),
+    EXPECT_NE(demo("--span 1 --now 2026-03-05T09:00Z --force").find("seeded the sample data for 20260305"),
               std::string::npos);
 }
 
@@ -495,7 +570,7 @@ TEST(WidgetHostDemo, TwoRunsIntoTwoFoldersAreTheSameFileByFileAndTheSeedChangesT
     for (const std::string& name : names) EXPECT_EQ(name.find("-wal"), std::string::npos) << name;
 
     // Another seed draws other discovered words; the widgets that draw nothing stay as they were.
-    const auto reseeded = demo("reseeded", "--seed 11");
+    const auto reseeded = demo("reseeded", "--seed 11 --span 1");
     EXPECT_NE(reseeded.at("DiscoverWidget-systemLarge-timeline-light.png"),
               first.at("DiscoverWidget-systemLarge-timeline-light.png"));
     EXPECT_EQ(reseeded.at("WordOfTheDayWidget-systemLarge-timeline-light.png"),
