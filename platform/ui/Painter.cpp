@@ -173,6 +173,8 @@ class Painter {
     // Paints `n` and its descendants, stopping once the node stopAfter() named is drawn.
     Progress paintNode(cairo_t* cr, const LayoutNode& n) {
         if (stopped_) return Progress::done;
+        // A band of a page draws only what reaches into it (text is shaped again on every draw).
+        if (!stopAfter_ && outsideClip(cr, n)) return Progress::goOn;
         paintNodeItself(cr, n);
         if (&n == stopAfter_) stopped_ = true;
         return stopped_ ? Progress::done : Progress::goOn;
@@ -286,6 +288,13 @@ class Painter {
             y1 = std::max(y1, c.y + c.height);
         }
         return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    static bool outsideClip(cairo_t* cr, const LayoutNode& n) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Rect ink = inkBounds(n);
+        return ink.x >= x1 || ink.y >= y1 || ink.x + ink.width <= x0 || ink.y + ink.height <= y0;
     }
 
     // Clips to the node's ink, rounded out to whole device pixels, so that a group pushed next is the size

@@ -69,6 +69,10 @@ struct PngEncoder::Stream {
     std::vector<unsigned char> block = std::vector<unsigned char>(chunkBytes);  // compressed, one IDAT
 
     Stream(int width, int height) {
+        // Room for the largest file the picture can make (stored blocks), so that the file is never
+        // copied as it grows: only the pages it fills are ever touched.
+        file.reserve((static_cast<std::size_t>(width) * 4 + 1) * static_cast<std::size_t>(height) * 102 / 100 +
+                     64 * 1024);
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (png) info = png_create_info_struct(png);
         if (!info) {
