@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -16,14 +17,13 @@ namespace {
 
 // One premultiplied native-endian ARGB pixel as straight R, G, B, A bytes, packed first byte lowest.
 std::uint32_t straightRgba(std::uint32_t argb) {
+    // Most of a widget is opaque: nothing to divide, red and blue only change places.
+    if (argb >> 24 == 0xff) [[likely]]
+        return ((argb >> 16) & 0xff) | (argb & 0xff00ff00u) | ((argb & 0xff) << 16);
     const std::uint32_t a = argb >> 24;
-    std::uint32_t r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-    if (a != 255) [[unlikely]] {  // most of a widget is opaque: nothing to divide
-        r = a == 0 ? 0 : std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-        g = a == 0 ? 0 : std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-        b = a == 0 ? 0 : std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-    }
-    return r | g << 8 | b << 16 | a << 24;
+    if (a == 0) return 0;
+    const auto straight = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return straight((argb >> 16) & 0xff) | straight((argb >> 8) & 0xff) << 8 | straight(argb & 0xff) << 16 | a << 24;
 }
 
 // Byte-wise x - y (mod 256 in each byte), four bytes at once without borrows between them.
@@ -43,10 +43,11 @@ void filterRow(const unsigned char* from, unsigned char* to, int width) {
         const std::uint32_t pixel = straightRgba(argb);
         const std::uint32_t filtered = subtractBytes(pixel, left);
         left = pixel;
-        to[0] = static_cast<unsigned char>(filtered);
-        to[1] = static_cast<unsigned char>(filtered >> 8);
-        to[2] = static_cast<unsigned char>(filtered >> 16);
-        to[3] = static_cast<unsigned char>(filtered >> 24);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(to, &filtered, 4);
+        } else {
+            for (int c = 0; c < 4; ++c) to[c] = static_cast<unsigned char>(filtered >> (8 * c));
+        }
     }
 }
 
