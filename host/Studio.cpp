@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/ExtensionProcess.h"
+#include "host/LightAndDark.h"
 #include "host/Options.h"
 #include "host/RunLoop.h"
 #include "host/WidgetCommands.h"
@@ -366,9 +367,8 @@ class Studio {
         result["light"] = "/picture/" + std::to_string(keep(bytes[0]));
         if (bytes[0] == bytes[1]) {
             result["dark"] = nullptr;
-            result["note"] = family == "accessoryRectangular"
-                                 ? "the lock screen shows it the same in light and dark"
-                                 : "this widget draws the same picture in light and dark here";
+            // The tree is laid out in the extension: the scheme the widget chose is not known here.
+            result["note"] = whyLightAndDarkAreOne(family, std::nullopt);
         } else {
             result["dark"] = "/picture/" + std::to_string(keep(bytes[1]));
         }

@@ -14,6 +14,7 @@
 #include "ReriDaRerOzuZuzeziRorovodez/widgets/Shared.h"
 #include "host/AppCommands.h"
 #include "host/Filmstrip.h"
+#include "host/LightAndDark.h"
 #include "host/Options.h"
 #include "platform/foundation/AppGroups.h"
 #include "platform/foundation/Clock.h"
@@ -403,12 +404,8 @@ class Gallery {
             html_ << "<td class=\"tile collapsed\" colspan=\"2\">";
             figure(both);
             // The root of a laid-out widget holds the scheme in force, which the widget may have chosen.
-            const char* why = widgethost::name(family).starts_with("accessory")
-                                  ? "the lock screen shows it the same in light and dark"
-                              : pair[1].laidOut->colorScheme == ui::ColorScheme::light
-                                  ? "the widget asks for light here, whatever the phone's appearance"
-                                  : "this widget draws the same picture in light and dark here";
-            html_ << "<p class=\"note\">Light and dark are one picture: " << why << ".</p></td>\n";
+            html_ << "<p class=\"note\">Light and dark are one picture: "
+                  << whyLightAndDarkAreOne(widgethost::name(family), pair[1].laidOut->colorScheme) << ".</p></td>\n";
             return;
         }
         for (const Shot& shot : pair) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <stdexcept>
 
@@ -34,9 +35,9 @@ using ContextPtr = CairoPtr<cairo_t>;
 // from the corner: the curve starts 1.528 r before the corner and blends into the side smoothly.
 constexpr double continuousExtent = 1.52866483;
 
-// Pixels of one band of a PNG page (60 rows of a large widget at scale 3). Each band paints the whole
-// tree again, clipped to itself: measured on that widget, bands of 1 MB, 256 KB and 128 KB took 33.0,
-// 34.6 and 48.8 ms a picture, and a full refresh peaked at 13.6, 12.0 and 11.9 MB.
+// Pixels of one band of a PNG page (60 rows of a large widget at scale 3). Each band paints what reaches
+// into it again: smaller bands save memory and cost time, this size about 2 MB of peak for a few percent
+// of the render against 1 MB bands (measured in docs/benchmarks.md).
 constexpr std::size_t bandBytes = std::size_t{1} << 18;
 
 void continuousRoundedRect(cairo_t* cr, Rect r, double radius) {
@@ -534,13 +535,13 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
     const PangoText& text = options.text ? *options.text : PangoText::shared();
     const double width = std::max(root.frame.width, 0.0);
     const double height = std::max(root.frame.height, 0.0);
-    foundation::Data data;
     if (options.format == OutputFormat::png) {
         const int pixelWidth = std::max(1, static_cast<int>(std::ceil(width * scale)));
         const int pixelHeight = std::max(1, static_cast<int>(std::ceil(height * scale)));
         // Painted a band at a time, each band encoded before the next is painted: a large widget at
         // scale 3 would otherwise be 5 MB of pixels at once. A band sees the page through a whole-pixel
-        // device offset, so every band draws exactly the pixels one paint of the page would.
+        // device offset, so it draws the pixels one paint of the page would (a resampled picture can land
+        // a 65536th of a pixel apart: docs/layout.md).
         const int bandRows = std::clamp(static_cast<int>(bandBytes / (4 * static_cast<std::size_t>(pixelWidth))),
                                         1, pixelHeight);
         SurfacePtr band(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, bandRows));
@@ -567,6 +568,7 @@ foundation::Data render(const LayoutNode& root, const RenderOptions& options) {
         return png.finish();
     }
     // Vector pages are the widget's size in points; the scale sets the density of the pictures they hold.
+    foundation::Data data;
     SurfacePtr surface(options.format == OutputFormat::svg
                            ? cairo_svg_surface_create_for_stream(appendToData, &data, std::max(1.0, width),
                                                                  std::max(1.0, height))
