@@ -53,27 +53,34 @@ void filterRow(const unsigned char* from, unsigned char* to, int width) {
 
 }  // namespace
 
-// ISA-L's deflate at level 1, streamed: on widget pictures after the SUB filter it compressed a large
-// widget at scale 3 in 3.4 ms where zlib's fastest run-length setting took 16 and libdeflate's whole-
-// buffer level 2 13, for a file 2 % smaller than zlib's (docs/benchmarks.md). libpng writes the header
-// and the chunks with their checksums; the image data it is given is compressed already.
+// ISA-L's fastest deflate (level 0, its built-in Huffman codes): on a large widget's filtered rows at
+// scale 3 it takes 2.8 ms where zlib's fastest setting takes 33 (docs/benchmarks.md). Each chunk is
+// compressed on its own and ends byte-aligned, so the chunks follow each other in one zlib stream.
+// The file's bytes depend on the pixels alone. ISA-L's level 1 writes files a sixth smaller, but the
+// same rows came out as different (equally valid) bytes from run to run inside the host, so two demo
+// runs could not be compared file by file. libpng writes the header and the chunks with their
+// checksums; the image data it is given is compressed already.
 struct PngEncoder::Stream {
     // Rows filtered and compressed at a time: small, so that the picture's bytes exist only once.
     static constexpr std::size_t chunkBytes = 64 * 1024;
+    // Compressed bytes gathered into one IDAT chunk.
+    static constexpr std::size_t idatBytes = 64 * 1024;
 
     png_structp png = nullptr;
     png_infop info = nullptr;
     foundation::Data file;
-    isal_zstream z{};
-    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_SMALL);
-    std::vector<unsigned char> filtered;                 // rows in PNG form, one chunk
-    std::vector<unsigned char> block = std::vector<unsigned char>(chunkBytes);  // compressed, one IDAT
+    isal_zstream z{};                       // 80 KB: made once, set up again for every chunk
+    std::vector<unsigned char> filtered;    // rows in PNG form, one chunk
+    std::vector<unsigned char> compressed;  // one chunk, compressed
+    std::vector<unsigned char> idat;        // the next IDAT chunk's bytes
+    std::uint32_t adler = 1;                // of every row byte so far, for the stream's trailer
 
     Stream(int width, int height) {
         // Room for the largest file the picture can make (stored blocks), so that the file is never
         // copied as it grows: only the pages it fills are ever touched.
         file.reserve((static_cast<std::size_t>(width) * 4 + 1) * static_cast<std::size_t>(height) * 102 / 100 +
                      64 * 1024);
+        idat.reserve(2 * idatBytes);
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (png) info = png_create_info_struct(png);
         if (!info) {
@@ -93,13 +100,8 @@ struct PngEncoder::Stream {
                          PNG_FILTER_TYPE_DEFAULT);
             png_write_info(png, info);
         });
-        isal_deflate_init(&z);
-        z.level = 1;
-        z.level_buf = levelBuffer.data();
-        z.level_buf_size = static_cast<std::uint32_t>(levelBuffer.size());
-        z.gzip_flag = IGZIP_ZLIB;
-        z.next_out = block.data();
-        z.avail_out = static_cast<std::uint32_t>(block.size());
+        // The zlib header: deflate with a 32 KB window, no dictionary, "fastest" level (RFC 1950).
+        idat = {0x78, 0x01};
     }
     ~Stream() { png_destroy_write_struct(&png, &info); }
     Stream(const Stream&) = delete;
@@ -112,30 +114,34 @@ struct PngEncoder::Stream {
         calls();
     }
 
-    void writeBlock() {
-        const std::size_t size = block.size() - z.avail_out;
-        if (size > 0)
-            usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), block.data(), size); });
-        z.next_out = block.data();
-        z.avail_out = static_cast<std::uint32_t>(block.size());
+    void writeIdat() {
+        if (idat.empty()) return;
+        usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data(), idat.size()); });
+        idat.clear();
     }
 
+    // Compresses `filtered` as the next deflate blocks; the last chunk ends the stream.
     void compress(bool last) {
+        // At worst the chunk is stored: 5 bytes of block header per 65535 bytes, then the flush's 5.
+        compressed.resize(std::max(compressed.size(), filtered.size() + filtered.size() / 65535 * 5 + 1024));
+        isal_deflate_stateless_init(&z);
+        z.level = 0;
+        z.gzip_flag = IGZIP_DEFLATE;
+        z.flush = last ? NO_FLUSH : FULL_FLUSH;
+        z.end_of_stream = last ? 1 : 0;
         z.next_in = filtered.data();
         z.avail_in = static_cast<std::uint32_t>(filtered.size());
-        z.end_of_stream = last ? 1 : 0;
-        z.flush = NO_FLUSH;
-        for (;;) {
-            if (isal_deflate(&z) != COMP_OK) throw std::runtime_error("PNG: the compressor refused its input");
-            if (z.avail_out == 0) {
-                writeBlock();
-                continue;
-            }
-            if (z.avail_in == 0 && (!last || z.internal_state.state == ZSTATE_END)) break;
-        }
+        z.next_out = compressed.data();
+        z.avail_out = static_cast<std::uint32_t>(compressed.size());
+        if (isal_deflate_stateless(&z) != COMP_OK) throw std::runtime_error("PNG: the compressor refused its input");
+        adler = isal_adler32(adler, filtered.data(), filtered.size());
+        idat.insert(idat.end(), compressed.data(), z.next_out);
         if (last) {
-            writeBlock();
+            for (int shift = 24; shift >= 0; shift -= 8) idat.push_back(static_cast<unsigned char>(adler >> shift));
+            writeIdat();
             usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0); });
+        } else if (idat.size() >= idatBytes) {
+            writeIdat();
         }
     }
 };

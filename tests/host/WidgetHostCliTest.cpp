@@ -544,19 +544,30 @@ TEST(WidgetHostDemo, AnotherTimeOverTheSameFolderSaysItReusesTheDataUnlessForced
 TEST(WidgetHostDemo, TwoRunsIntoTwoFoldersAreTheSameFileByFileAndTheSeedChangesTheDraws) {
     const testsupport::TemporaryDirectory temporary("widget-host-demo-twice");
     const fs::path& dir = temporary.path();
-    const auto demo = [&](const std::string& folder, const std::string& options) {
-        const std::string command = quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / folder).string()) +
-                                    " " + options + " >/dev/null 2>" + quote((dir / "err").string());
-        const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "err");
-        std::map<std::string, std::string> files;  // relative path → bytes
+    const auto command = [&](const std::string& folder, const std::string& options) {
+        return quote(WIDGET_HOST_PATH) + " demo --out " + quote((dir / folder).string()) + " " + options +
+               " >/dev/null 2>" + quote((dir / (folder + ".err")).string());
+    };
+    const auto files = [&](const std::string& folder) {
+        std::map<std::string, std::string> found;  // relative path → bytes
         for (const auto& entry : fs::recursive_directory_iterator(dir / folder))
             if (entry.is_regular_file())
-                files[fs::relative(entry.path(), dir / folder).string()] = slurp(entry.path());
-        return files;
+                found[fs::relative(entry.path(), dir / folder).string()] = slurp(entry.path());
+        return found;
     };
-    const auto first = demo("first", "");
-    const auto second = demo("second", "");
+    const auto demo = [&](const std::string& folder, const std::string& options) {
+        const int raw = std::system(command(folder, options).c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / (folder + ".err"));
+        return files(folder);
+    };
+    // The two runs at the same time: a picture whose bytes depended on anything but its pixels (the
+    // compressor's state, say) showed up most often when the processes were interrupted mid-picture.
+    const std::string both = command("first", "") + " & first=$!; " + command("second", "") +
+                             "; second=$?; wait $first && test $second -eq 0";
+    const int raw = std::system(both.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << slurp(dir / "first.err") << slurp(dir / "second.err");
+    const auto first = files("first");
+    const auto second = files("second");
     ASSERT_GT(first.size(), 60u);
     std::vector<std::string> names, differing;
     for (const auto& [name, bytes] : first) {
