@@ -71,8 +71,11 @@ struct PngEncoder::Stream {
     foundation::Data file;
     isal_zstream z{};                       // 80 KB: made once, set up again for every chunk
     std::vector<unsigned char> filtered;    // rows in PNG form, one chunk
-    std::vector<unsigned char> compressed;  // one chunk, compressed
-    std::vector<unsigned char> idat;        // the next IDAT chunk's bytes
+    // The next IDAT chunk's bytes, with room for one more chunk of rows at worst (left uninitialised:
+    // the compressor writes it).
+    std::size_t idatCapacity = idatBytes + worstCase(chunkBytes);
+    std::unique_ptr<unsigned char[]> idat = std::make_unique_for_overwrite<unsigned char[]>(idatCapacity);
+    std::size_t idatSize = 0;
     std::uint32_t adler = 1;                // of every row byte so far, for the stream's trailer
 
     Stream(int width, int height) {
@@ -80,7 +83,6 @@ struct PngEncoder::Stream {
         // copied as it grows: only the pages it fills are ever touched.
         file.reserve((static_cast<std::size_t>(width) * 4 + 1) * static_cast<std::size_t>(height) * 102 / 100 +
                      64 * 1024);
-        idat.reserve(2 * idatBytes);
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (png) info = png_create_info_struct(png);
         if (!info) {
@@ -101,7 +103,7 @@ struct PngEncoder::Stream {
             png_write_info(png, info);
         });
         // The zlib header: deflate with a 32 KB window, no dictionary, "fastest" level (RFC 1950).
-        idat = {0x78, 0x01};
+        idat[0] = 0x78, idat[1] = 0x01, idatSize = 2;
     }
     ~Stream() { png_destroy_write_struct(&png, &info); }
     Stream(const Stream&) = delete;
@@ -115,15 +117,23 @@ struct PngEncoder::Stream {
     }
 
     void writeIdat() {
-        if (idat.empty()) return;
-        usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data(), idat.size()); });
-        idat.clear();
+        if (idatSize == 0) return;
+        usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.get(), idatSize); });
+        idatSize = 0;
     }
 
-    // Compresses `filtered` as the next deflate blocks; the last chunk ends the stream.
+    // The most `bytes` of rows can take compressed: stored, 5 bytes of block header per 65535 bytes,
+    // then the flush's 5 (and the stream's 4-byte trailer).
+    static std::size_t worstCase(std::size_t bytes) { return bytes + bytes / 65535 * 5 + 1024; }
+
+    // Compresses `filtered` onto the IDAT bytes as the next deflate blocks; the last chunk ends the stream.
     void compress(bool last) {
-        // At worst the chunk is stored: 5 bytes of block header per 65535 bytes, then the flush's 5.
-        compressed.resize(std::max(compressed.size(), filtered.size() + filtered.size() / 65535 * 5 + 1024));
+        const std::size_t room = worstCase(filtered.size());
+        if (idatSize + room > idatCapacity) writeIdat();
+        if (room > idatCapacity) {  // a single row wider than a chunk
+            idatCapacity = room;
+            idat = std::make_unique_for_overwrite<unsigned char[]>(idatCapacity);
+        }
         isal_deflate_stateless_init(&z);
         z.level = 0;
         z.gzip_flag = IGZIP_DEFLATE;
@@ -131,16 +141,16 @@ struct PngEncoder::Stream {
         z.end_of_stream = last ? 1 : 0;
         z.next_in = filtered.data();
         z.avail_in = static_cast<std::uint32_t>(filtered.size());
-        z.next_out = compressed.data();
-        z.avail_out = static_cast<std::uint32_t>(compressed.size());
+        z.next_out = idat.get() + idatSize;
+        z.avail_out = static_cast<std::uint32_t>(room);
         if (isal_deflate_stateless(&z) != COMP_OK) throw std::runtime_error("PNG: the compressor refused its input");
         adler = isal_adler32(adler, filtered.data(), filtered.size());
-        idat.insert(idat.end(), compressed.data(), z.next_out);
+        idatSize = static_cast<std::size_t>(z.next_out - idat.get());
         if (last) {
-            for (int shift = 24; shift >= 0; shift -= 8) idat.push_back(static_cast<unsigned char>(adler >> shift));
+            for (int shift = 24; shift >= 0; shift -= 8) idat[idatSize++] = static_cast<unsigned char>(adler >> shift);
             writeIdat();
             usingPng([&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0); });
-        } else if (idat.size() >= idatBytes) {
+        } else if (idatSize >= idatBytes) {
             writeIdat();
         }
     }

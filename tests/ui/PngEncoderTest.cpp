@@ -98,6 +98,22 @@ Paint widgetLike(bool corners) {
     };
 }
 
+// Opaque pixels of no pattern, which no deflate can shorten.
+void noise(cairo_t* cr, int width, int height) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const std::uint32_t pixel = 0xff000000u | (state >> 8);
+            std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, &pixel, 4);
+        }
+    cairo_surface_mark_dirty(target);
+}
+
 TEST(PngEncoder, WritesWhatWasPaintedWhateverTheBands) {
     struct Case {
         std::string name;
@@ -111,6 +127,10 @@ TEST(PngEncoder, WritesWhatWasPaintedWhateverTheBands) {
         {"small widget, rounded corners", 170, 170, widgetLike(true)},
         {"large widget at scale 3, rounded corners", 1092, 1146, widgetLike(true)},
         {"large widget at scale 3, opaque", 1092, 1146, widgetLike(false)},
+        // Stored, not compressed: the most room a piece of rows can take.
+        {"noise", 300, 300, noise},
+        // One row is more than the rows compressed at a time, and (stored) more than an IDAT chunk holds.
+        {"the widest row Cairo paints", 32767, 2, noise},
     };
     // Rows a call: one at a time, uneven bands, the whole picture at once.
     for (const int band : {1, 37, 100000}) {
