@@ -73,12 +73,15 @@ struct PngEncoder::Stream {
     std::vector<unsigned char> filtered;    // rows in PNG form, one chunk
     // The next IDAT chunk's bytes, with room for one more chunk of rows at worst (left uninitialised:
     // the compressor writes it).
-    std::size_t idatCapacity = idatBytes + worstCase(chunkBytes);
-    std::unique_ptr<unsigned char[]> idat = std::make_unique_for_overwrite<unsigned char[]>(idatCapacity);
+    const std::size_t idatCapacity;
+    std::unique_ptr<unsigned char[]> idat;
     std::size_t idatSize = 0;
     std::uint32_t adler = 1;                // of every row byte so far, for the stream's trailer
 
-    Stream(int width, int height) {
+    Stream(int width, int height)
+        // A chunk is as many whole rows as fit in chunkBytes, and at least one.
+        : idatCapacity(idatBytes + worstCase(std::max(chunkBytes, static_cast<std::size_t>(width) * 4 + 1))),
+          idat(std::make_unique_for_overwrite<unsigned char[]>(idatCapacity)) {
         // Room for the largest file the picture can make (stored blocks), so that the file is never
         // copied as it grows: only the pages it fills are ever touched.
         file.reserve((static_cast<std::size_t>(width) * 4 + 1) * static_cast<std::size_t>(height) * 102 / 100 +
@@ -130,10 +133,6 @@ struct PngEncoder::Stream {
     void compress(bool last) {
         const std::size_t room = worstCase(filtered.size());
         if (idatSize + room > idatCapacity) writeIdat();
-        if (room > idatCapacity) {  // a single row wider than a chunk
-            idatCapacity = room;
-            idat = std::make_unique_for_overwrite<unsigned char[]>(idatCapacity);
-        }
         isal_deflate_stateless_init(&z);
         z.level = 0;
         z.gzip_flag = IGZIP_DEFLATE;

@@ -129,7 +129,7 @@ TEST(PngEncoder, WritesWhatWasPaintedWhateverTheBands) {
         {"large widget at scale 3, opaque", 1092, 1146, widgetLike(false)},
         // Stored, not compressed: the most room a piece of rows can take.
         {"noise", 300, 300, noise},
-        // One row is more than the rows compressed at a time, and (stored) more than an IDAT chunk holds.
+        // One row is more than the rows compressed at a time.
         {"the widest row Cairo paints", 32767, 2, noise},
     };
     // Rows a call: one at a time, uneven bands, the whole picture at once.
